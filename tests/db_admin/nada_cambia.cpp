@@ -11,6 +11,9 @@
 
 #include <QAbstractButton>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -80,7 +83,8 @@ QString resultadoDe(const QString& ruta) {
     if (bytes.startsWith("%PDF")) {
         // The time it was written and the identifiers made for it differ from run to run.
         QByteArray contenido = bytes;
-        static const QRegularExpression kFechas(R"((/CreationDate|/ModDate) *\([^)]*\)|<xmp:\w+Date>[^<]*</xmp:\w+Date>|uuid:[0-9a-fA-F-]+|/ID *\[[^\]]*\])");
+        static const QRegularExpression kFechas(R"((/CreationDate|/ModDate) *\([^)]*\)|<xmp:\w+Date>[^<]*</xmp:\w+Date>)"
+                                                R"(|uuid:[0-9a-fA-F-]+|/ID *\[[^\]]*\])");
         contenido = QString::fromLatin1(contenido).replace(kFechas, "").toLatin1();
         static const QRegularExpression kPagina(R"(/Type\s*/Page\b(?!s))");
         int paginas = 0;
@@ -162,6 +166,12 @@ QPair<QString, QString> PruebaNadaCambia::correr(const Corrida& c, Gesto g, Obse
         if (f >= 1) o.enCurso = false;
         QWidget* v = ventanaProgreso();
         if (f >= 1 || !v || !v->isVisible()) return;
+        if (!o.mostrada && g == Gesto::Ninguno && !captura_.isEmpty()) {
+            // With RESTAURANTE_CAPTURAS naming a folder: the screen as the job's window first shows.
+            v->repaint();
+            if (QScreen* pantalla = QGuiApplication::primaryScreen())
+                pantalla->grabWindow(0).save(QDir(qEnvironmentVariable("RESTAURANTE_CAPTURAS")).filePath(captura_ + ".png"));
+        }
         o.mostrada = true;
         o.detenible = v->findChild<QPushButton*>() != nullptr;
         if (g == Gesto::Ninguno || o.hecho) return;
@@ -224,7 +234,9 @@ void PruebaNadaCambia::comprobarNadaCambia(const QString& nombre, const Corrida&
         ~Espera() { establecerEsperaProgreso(-1); }
     } espera;
     Observacion tranquila;
+    if (!qEnvironmentVariableIsEmpty("RESTAURANTE_CAPTURAS")) captura_ = "Trabajo_" + QString(nombre).replace(' ', '_');
     const QPair<QString, QString> solo = correr(c, Gesto::Ninguno, tranquila);
+    captura_.clear();
     if (QTest::currentTestFailed()) return;
     if (!tranquila.progreso) {
         QVERIFY2(!debeMostrarse, "no muestra su avance");

@@ -8,7 +8,8 @@
 // key of every button command the windows on screen declare. The run's messages and what it
 // left are those of the run left alone, no window opens or closes during a job and none after it
 // that the run left alone did not open; a job that can stop cleanly stops at Escape and the close
-// button, says so and leaves the working database as it was.
+// button, says so and leaves the working database as it was. With RESTAURANTE_CAPTURAS naming a
+// folder, a picture of the screen is saved there as each job's window first shows.
 //
 //     class MiPrueba : public PruebaNadaCambia { ... };
 //     comprobarNadaCambia("mi trabajo", {[&] { return ejecutarlo(); }, [&] { return resultadoDe(fichero); }}, true);
@@ -86,4 +87,7 @@ protected:
 
     int conProgreso_ = 0, sinProgreso_ = 0;
     QStringList pasados_;
+
+private:
+    QString captura_;  // the name of the picture of the run under way (RESTAURANTE_CAPTURAS)
 };

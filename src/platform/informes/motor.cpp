@@ -346,8 +346,11 @@ void leerComprobado(std::optional<plataforma::LecturaComprobada>& lectura, plata
 
 Documento componer(const Definicion& definicion, const TrabajoImpresion& trabajo, const Ganchos& ganchos) {
     // A job: the pages laid out so far are told as they are made.
-    const QString titulo = !trabajo.titulo.isEmpty() ? trabajo.titulo : !definicion.titulo.isEmpty() ? definicion.titulo : definicion.nombre;
-    interno::AvanceInforme avance(plataforma::kTituloInformes, QString("Se está preparando el informe «%1».").arg(titulo));
+    const QString titulo = !trabajo.titulo.isEmpty()      ? trabajo.titulo
+                           : !definicion.titulo.isEmpty() ? definicion.titulo
+                                                          : definicion.nombre;
+    interno::AvanceInforme avance(plataforma::kTituloInformes,
+                                  QString("Se está preparando el informe «%1».").arg(titulo));
     try {
         plataforma::ConexionBD bd(trabajo.baseDatos, true);
         std::optional<plataforma::LecturaComprobada> lectura;
