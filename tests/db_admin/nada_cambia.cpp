@@ -228,7 +228,8 @@ QPair<QString, QString> PruebaNadaCambia::correr(const Corrida& c, Gesto g, Obse
     return {textos(m), resultado};
 }
 
-void PruebaNadaCambia::comprobarNadaCambia(const QString& nombre, const Corrida& c, bool debeMostrarse) {
+void PruebaNadaCambia::comprobarNadaCambia(const QString& nombre, const Corrida& c, bool debeMostrarse,
+                                           const QList<Gesto>& gestos) {
     struct Espera {
         Espera() { establecerEsperaProgreso(0); }
         ~Espera() { establecerEsperaProgreso(-1); }
@@ -255,7 +256,10 @@ void PruebaNadaCambia::comprobarNadaCambia(const QString& nombre, const Corrida&
 
     QStringList fallos;
     int conFallos = 0;
+    int hechos = 0;
     for (const auto& [gesto, nombreGesto] : perturbaciones()) {
+        if (!gestos.isEmpty() && !gestos.contains(gesto)) continue;
+        ++hechos;
         // The working database as it was, for a job that can stop (read only then: it takes time).
         const QString antesBD = tranquila.detenible ? resultadoDe(bd_) : QString();
         Observacion o;
@@ -282,7 +286,7 @@ void PruebaNadaCambia::comprobarNadaCambia(const QString& nombre, const Corrida&
             qInfo("%s, %s: %s", qPrintable(nombre), qPrintable(nombreGesto), qPrintable(m.left(300)));
         }
     }
-    qInfo("%s: %d de %d gestos con fallos", qPrintable(nombre), conFallos, int(perturbaciones().size()));
+    qInfo("%s: %d de %d gestos con fallos", qPrintable(nombre), conFallos, hechos);
     QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join("\n")));
 }
 

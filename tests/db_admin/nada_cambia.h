@@ -77,9 +77,11 @@ protected:
     // One run of `c` with the gesture `g` made at the first step its window shows: its messages
     // and what it left.
     QPair<QString, QString> correr(const nada_cambia::Corrida& c, nada_cambia::Gesto g, nada_cambia::Observacion& o);
-    // The job `nombre` run alone, then once with each gesture: fails on what changed. A job that
-    // tells no progress is counted and named, unless `debeMostrarse` (then it fails).
-    void comprobarNadaCambia(const QString& nombre, const nada_cambia::Corrida& c, bool debeMostrarse = false);
+    // The job `nombre` run alone, then once with each gesture (those of `gestos`, every one when
+    // empty): fails on what changed. A job that tells no progress is counted and named, unless
+    // `debeMostrarse` (then it fails).
+    void comprobarNadaCambia(const QString& nombre, const nada_cambia::Corrida& c, bool debeMostrarse = false,
+                             const QList<nada_cambia::Gesto>& gestos = {});
     // The job of the table (trabajos()) named `trabajo`, as the user runs it.
     void comprobarTrabajoDeLaTabla(const QString& trabajo);
     // At the end: how many jobs showed their progress; run whole (`filas` rows ran), some did.

@@ -4,8 +4,8 @@
 // query window, on 20 000 products, is run as the user runs it, then again with each gesture of
 // the user while its window shows (nada_cambia.h): its messages and what it left (the preview's
 // pages, the file) are those of the undisturbed run, no window opens or closes, and nothing given
-// during it is carried out after it. The prints are shared out between the runs of the program
-// (PRUEBA_PARTE of PRUEBA_PARTES).
+// during it is carried out after it. The prints, each with half of the gestures, are shared out
+// between the runs of the program (PRUEBA_PARTE of PRUEBA_PARTES).
 #include "nada_cambia.h"
 #include "abrir_ventana.h"
 #include "platform/ejecutar.h"
@@ -50,6 +50,12 @@ QString paginasDe(const informes::VistaPrevia* v) {
 class PruebaNadaCambiaImpresion : public PruebaNadaCambia {
     Q_OBJECT
 
+    // The gestures, in two halves (by name).
+    static QMap<QString, QList<nada_cambia::Gesto>> mitades() {
+        using nada_cambia::Gesto;
+        return {{"Escape y cierre", {Gesto::Escape, Gesto::Cierre}}, {"clic y tecla", {Gesto::Clic, Gesto::Tecla}}};
+    }
+
     // The products' query window with "Todos los Productos" run on kProductos products.
     consultas::Consulta_predefinida* abrirLista() {
         const Trabajo* t = trabajo("imprimir en fichero");
@@ -83,11 +89,18 @@ class PruebaNadaCambiaImpresion : public PruebaNadaCambia {
 
 private slots:
     void nada_cambia_mientras_dura_una_impresion_data() {
-        QTest::addColumn<QString>("impresion");
-        filasDeEstaParte({"vista previa", "exportar pdf", "imprimir en fichero", "impresora en fichero"});
+        QTest::addColumn<QString>("fila");
+        // Each print with half of the gestures, so that no run of the program nears its time limit.
+        QStringList filas;
+        for (const char* impresion : {"vista previa", "exportar pdf", "imprimir en fichero", "impresora en fichero"})
+            for (const QString& mitad : mitades().keys()) filas << QString(impresion) + ", " + mitad;
+        filasDeEstaParte(filas);
     }
     void nada_cambia_mientras_dura_una_impresion() {
-        QFETCH(QString, impresion);
+        QFETCH(QString, fila);
+        const QString impresion = fila.section(", ", 0, 0);
+        const QList<nada_cambia::Gesto> gestos = mitades().value(fila.section(", ", 1));
+        QVERIFY(!gestos.isEmpty());
         const QPointer<consultas::Consulta_predefinida> w = abrirLista();
         if (!w) return;
         const QString destino = e_->ruta("salida/lista.pdf");
@@ -144,7 +157,7 @@ private slots:
             };
             c.resultado = [destino] { return nada_cambia::resultadoDe(destino); };
         }
-        comprobarNadaCambia(impresion, c, true);
+        comprobarNadaCambia(impresion, c, true, gestos);
         shell::impresoraPrograma().setOutputFileName({});  // the next print goes to the printer again
     }
 };
