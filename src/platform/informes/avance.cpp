@@ -11,14 +11,22 @@ AvanceInforme::AvanceInforme(const QString& titulo, const QString& que) : que_(q
     QCoreApplication::processEvents();
 }
 
+bool AvanceInforme::aTiempo() {
+    if (reloj_.isValid() && reloj_.elapsed() < kIntervalo) return false;
+    reloj_.start();
+    return true;
+}
+
 void AvanceInforme::pagina(int pagina, int total) {
-    // Told at each page, so that the input the user gives meanwhile is read (and refused) as the
-    // job goes on, not carried out after it.
+    // Told as the pages go, so that the input the user gives meanwhile is read (and refused) as
+    // the job goes on, not carried out after it.
+    if (!aTiempo()) return;
     aviso_.avanzar(total > 0 ? double(pagina - 1) / total : 0.0,
                    que_ + "\n" + QString("Página %1 de %2").arg(cantidad(pagina), cantidad(total)));
 }
 
 void AvanceInforme::paginas(int paginas, double fraccion) {
+    if (!aTiempo()) return;
     aviso_.avanzar(fraccion, que_ + "\n" + QString("Página %1").arg(cantidad(paginas)));
 }
 

@@ -6,6 +6,7 @@
 // out, during it or after it.
 #include "platform/progreso.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 namespace informes::interno {
@@ -23,8 +24,15 @@ public:
     void paginas(int paginas, double fraccion);
 
 private:
+    // Whether a page is told now: the first one, then one every kIntervalo ms at most (the
+    // window's repaint would cost the job more than its pages, page after page; the input the
+    // user gives is read at each).
+    bool aTiempo();
+    static constexpr int kIntervalo = 40;
+
     QString que_;
     plataforma::AvisoProgreso aviso_;
+    QElapsedTimer reloj_;
 };
 
 // A count as the progress window tells it: "2.128".
