@@ -24,10 +24,14 @@ struct TrabajoConsulta {
 // The rows as written to Rdos_consultas: per result row, Columna_1 … Columna_10.
 QList<QVariantList> filasRdos(const ResultadoConsulta& r, const TrabajoConsulta& t);
 
-// Writes the scratch table (one transaction) and opens the preview. Returns the preview
-// window, or nullptr when the print failed (the user was told).
+// Writes the scratch table (one transaction) and opens the preview. Writing the rows and laying
+// the report out are one job (plataforma::AvisoProgreso: it holds the program and tells the rows,
+// then the pages, it has got to); a failure is told once it has ended, and the preview opens
+// then. Returns the preview window, or nullptr when the print failed (the user was told).
 QWidget* imprimirResultado(const ResultadoConsulta& r, const TrabajoConsulta& t);
 
 inline const QString kTituloImprimir = "Imprimir resultados de la consulta";
+// The text of the print's progress window while it writes the rows the report reads.
+inline const QString kTextoProgresoImprimir = "Se están preparando los resultados de la consulta para el informe.";
 
 }  // namespace consultas

@@ -29,28 +29,33 @@ void completar(informes::TrabajoImpresion& t) {
     if (t.moneda.isEmpty()) t.moneda = Simbolo_moneda;
 }
 
-bool componer(const informes::TrabajoImpresion& t, informes::Documento* d) {
-    auto noPreparado = [&t](const QString& causa) {
-        plataforma::MsgBox(QString("No se ha podido preparar el informe «%1»: %2").arg(t.informe, plataforma::enLinea(causa)),
-                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, plataforma::kTituloInformes);
+// Lays `t` out into `d`; when it cannot, what tells why (empty when laid out): told at once by
+// the sequences, once the caller's job has ended by a print that is one job.
+std::function<void()> componer(const informes::TrabajoImpresion& t, informes::Documento* d) {
+    auto noPreparado = [&t](const QString& causa) -> std::function<void()> {
+        const QString texto =
+            QString("No se ha podido preparar el informe «%1»: %2").arg(t.informe, plataforma::enLinea(causa));
+        return [texto] {
+            plataforma::MsgBox(texto, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
+                               plataforma::kTituloInformes);
+        };
     };
     try {
         plataforma::RelojArena reloj;
         *d = informes::componer(t);
-        return true;
+        return {};
     } catch (const informes::ErrorInforme& e) {
         // Once per command: a database failure the command has already told is not told again
         // in the report's words.
-        plataforma::avisarFallo(e.texto(), plataforma::kTituloInformes, e.causa());
+        return [texto = e.texto(), causa = e.causa()] { plataforma::avisarFallo(texto, plataforma::kTituloInformes, causa); };
     } catch (const plataforma::ErrorBD& e) {
         // A session that no longer holds is told as every refused session is: the log-in is what
         // is needed, not the report.
-        if (e.codigo() == plataforma::kCodigoErrorSesion) plataforma::avisarErrorBD(e);
-        else noPreparado(plataforma::explicarErrorBD(e));
+        if (e.codigo() == plataforma::kCodigoErrorSesion) return [e] { plataforma::avisarErrorBD(e); };
+        return noPreparado(plataforma::explicarErrorBD(e));
     } catch (const std::exception& e) {
-        noPreparado(QString::fromUtf8(e.what()));
+        return noPreparado(QString::fromUtf8(e.what()));
     }
-    return false;
 }
 
 QMdiSubWindow* marcoDe(QWidget* w) { return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr; }
@@ -64,9 +69,25 @@ bool permisoImprimir(int modulo, const QString& texto, const QString& titulo) {
 }
 
 QWidget* Lanzar_informe(informes::TrabajoImpresion trabajo, const OpcionesInforme& opciones) {
+    std::function<void()> avisar;
+    const std::optional<informes::Documento> doc = prepararInforme(trabajo, &avisar);
+    if (!doc) {
+        avisar();
+        return nullptr;
+    }
+    return mostrarInforme(trabajo, *doc, opciones);
+}
+
+std::optional<informes::Documento> prepararInforme(informes::TrabajoImpresion& trabajo, std::function<void()>* avisar) {
     completar(trabajo);
     informes::Documento doc;
-    if (!componer(trabajo, &doc)) return nullptr;
+    *avisar = componer(trabajo, &doc);
+    if (*avisar) return std::nullopt;
+    return doc;
+}
+
+QWidget* mostrarInforme(const informes::TrabajoImpresion& trabajo, const informes::Documento& doc,
+                        const OpcionesInforme& opciones) {
     auto* vista = new informes::VistaPrevia;
     vista->setObjectName("Informe");
     vista->setWindowTitle(trabajo.titulo);
@@ -91,7 +112,10 @@ QWidget* Lanzar_DSR(informes::TrabajoImpresion trabajo, const OpcionesVisor& opc
     registrarDisenos();
     completar(trabajo);
     informes::Documento doc;
-    if (!componer(trabajo, &doc)) return nullptr;
+    if (const std::function<void()> avisar = componer(trabajo, &doc)) {
+        avisar();
+        return nullptr;
+    }
     Mostrar_DSR* visor = Mostrar_DSR::cargada();
     MDI* mdi = MDI::existente();
     bool nueva = false;

@@ -1,7 +1,10 @@
 #pragma once
+#include "platform/informes/pagina.h"
 #include "platform/informes/trabajo.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -32,6 +35,15 @@ struct OpcionesInforme {
 // A report file into a new maximised preview window titled with the job's title. Returns the
 // preview window, or nullptr when the print failed.
 QWidget* Lanzar_informe(informes::TrabajoImpresion trabajo, const OpcionesInforme& opciones = {});
+
+// Lanzar_informe in two steps, for a print that is one job from its first step (a query's print
+// writes its rows first, then lays its report out): prepararInforme lays the report out (itself
+// a job, nested in the caller's) and gives the document, or nothing and in `avisar` what tells
+// why, to be called once the caller's job has ended; mostrarInforme opens the preview of the
+// document as Lanzar_informe does.
+std::optional<informes::Documento> prepararInforme(informes::TrabajoImpresion& trabajo, std::function<void()>* avisar);
+QWidget* mostrarInforme(const informes::TrabajoImpresion& trabajo, const informes::Documento& doc,
+                        const OpcionesInforme& opciones = {});
 
 struct OpcionesVisor {
     bool maximizar = false;  // set the viewer window maximised

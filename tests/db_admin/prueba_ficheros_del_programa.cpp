@@ -61,6 +61,13 @@ private slots:
         QTest::addColumn<QString>("trabajo");
         QTest::addColumn<QString>("fichero");  // inside the program folder
         QTest::addColumn<QString>("via");      // how the job's name reaches it
+        // The rows, shared out between the runs of the program (PRUEBA_PARTE of PRUEBA_PARTES).
+        QStringList nombres;
+        QList<QStringList> valores;
+        auto fila = [&](const QString& nombre, const QString& trabajo, const QString& fichero, const QString& via) {
+            nombres << nombre;
+            valores << QStringList{trabajo, fichero, via};
+        };
         int todos = 0, pasados = 0;
         const QStringList ficheros = ficherosDelProgramaConstruido(&todos, &pasados);
         QVERIFY2(ficheros.size() > 5, qPrintable(ficheros.join(", ")));
@@ -74,7 +81,7 @@ private slots:
                 for (int i = 0; i < ficheros.size(); ++i) {
                     const QString& f = ficheros[i];
                     if (f == t.fichero || QString(t.nombre) == "acceso maestro" || (i + propios) % 3 != 0) ++pasadas;
-                    else QTest::addRow("%s, su fichero enlaza a %s", t.nombre, qPrintable(f)) << t.nombre << f << "propio";
+                    else fila(QString::asprintf("%s, su fichero enlaza a %s", t.nombre, qPrintable(f)), t.nombre, f, "propio");
                 }
                 ++propios;
                 continue;
@@ -84,30 +91,30 @@ private slots:
                 // derives, to each of the program's files and to the database the restore keeps.
                 ++derivados;
                 for (const QString& f : ficheros)
-                    QTest::addRow("%s, su nombre enlaza a %s", t.nombre, qPrintable(f)) << t.nombre << f << "derivado";
-                QTest::addRow("%s, su nombre enlaza a Restaurante_anterior.mdb que conserva la recuperación", t.nombre)
-                    << t.nombre << "" << "derivado conservada";
+                    fila(QString::asprintf("%s, su nombre enlaza a %s", t.nombre, qPrintable(f)), t.nombre, f, "derivado");
+                fila(QString::asprintf("%s, su nombre enlaza a Restaurante_anterior.mdb que conserva la recuperación", t.nombre),
+                     t.nombre, "", "derivado conservada");
                 continue;
             }
             if (!t.conNombre()) continue;
             ++trabajosConNombre;
-            QTest::addRow("%s, Restaurante_anterior.mdb que conserva la recuperación", t.nombre)
-                << t.nombre << "" << "conservada";
-            QTest::addRow("%s, enlace a Fondo.jpg, que aún no existe", t.nombre) << t.nombre << "Fondo.jpg" << "colgante";
+            fila(QString::asprintf("%s, Restaurante_anterior.mdb que conserva la recuperación", t.nombre), t.nombre, "",
+                 "conservada");
+            fila(QString::asprintf("%s, enlace a Fondo.jpg, que aún no existe", t.nombre), t.nombre, "Fondo.jpg", "colgante");
             for (const QString& f : ficheros)
-                QTest::addRow("%s, %s", t.nombre, qPrintable(f)) << t.nombre << f << "su nombre";
-            QTest::addRow("%s, Fichero.INI es un enlace", t.nombre) << t.nombre << "Fichero.INI" << "enlace";
-            QTest::addRow("%s, almacén del usuario", t.nombre) << t.nombre << "" << "almacen";
+                fila(QString::asprintf("%s, %s", t.nombre, qPrintable(f)), t.nombre, f, "su nombre");
+            fila(QString::asprintf("%s, Fichero.INI es un enlace", t.nombre), t.nombre, "Fichero.INI", "enlace");
+            fila(QString::asprintf("%s, almacén del usuario", t.nombre), t.nombre, "", "almacen");
             // Every file through the mount for the backup (the file dialog offers the program
             // folder), the settings for each job.
             for (const QString& f : ficheros)
                 if (QString(t.nombre) == "copia de seguridad" || f == "Fichero.INI")
-                    QTest::addRow("%s, montaje de la carpeta, %s", t.nombre, qPrintable(f)) << t.nombre << f << "montaje";
+                    fila(QString::asprintf("%s, montaje de la carpeta, %s", t.nombre, qPrintable(f)), t.nombre, f,
+                         "montaje");
         }
-        QTest::addRow("base de datos en red, enlace a Template.dll")
-            << "base de datos en red" << "Template.dll" << "enlace como base";
-        QTest::addRow("copia de seguridad, copia1.zip del usuario") << "copia de seguridad" << "copia1.zip" << "usuario";
-        QTest::addRow("exportar pdf, informe del usuario") << "exportar pdf" << "Informe del usuario.pdf" << "usuario";
+        fila(QString("base de datos en red, enlace a Template.dll"), "base de datos en red", "Template.dll", "enlace como base");
+        fila(QString("copia de seguridad, copia1.zip del usuario"), "copia de seguridad", "copia1.zip", "usuario");
+        fila(QString("exportar pdf, informe del usuario"), "exportar pdf", "Informe del usuario.pdf", "usuario");
         qInfo("%d trabajos × %d ficheros del programa (%s); %d que el programa dice suyos en %s, %d pasados por alto "
               "(otro de la misma clase y extensión en su carpeta)",
               trabajosConNombre, int(ficheros.size()), qPrintable(ficheros.join(", ")), todos, qPrintable(carpetaDelPrograma()), pasados);
@@ -118,7 +125,12 @@ private slots:
         qInfo("%d escritores de un fichero con un nombre derivado de otro × %d ficheros del programa y la base de datos "
               "que conserva la recuperación; ninguno pasado por alto",
               derivados, int(ficheros.size()));
+        const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
+        for (int i = 0; i < nombres.size(); ++i)
+            if (i % partes == parte - 1)
+                QTest::newRow(qPrintable(nombres[i])) << valores[i][0] << valores[i][1] << valores[i][2];
     }
+
     void ficheros_del_programa_no_son_destino() {
         QFETCH(QString, trabajo);
         QFETCH(QString, fichero);

@@ -3,7 +3,9 @@
 // known; and the engine's interface.
 #include "motor.h"
 
+#include "avance.h"
 #include "motor_interno.h"
+#include "platform/errores.h"
 #include "platform/programa.h"
 #include "seleccion.h"
 
@@ -43,6 +45,7 @@ void Compositor::cerrarPagina() {
 void Compositor::nuevaPagina(const Ambito& a) {
     cerrarPagina();
     doc_.paginas.append(Pagina());
+    if (alPaginar_) alPaginar_(int(doc_.paginas.size()), filasTotales_ > 0 ? double(filaActual_) / filasTotales_ : 0.0);
     paginaAbierta_ = true;
     saltoPendiente_ = false;
     columna_ = 0;
@@ -215,8 +218,12 @@ Documento Compositor::componer(const Definicion& def) {
     nuevaPagina(a);
     if (yMax_ - yInicioContenido_ < 1440 / 4)
         throw ErrorInforme(QString("Las cabeceras y pies del informe «%1» no dejan sitio en la página.").arg(def.nombre));
+    filasTotales_ = int(filas.filas.size());
     Recorrido r;
-    r.poner = [this](const Bandas& bandas, Ambito& am) { colocar(bandas, am); };
+    r.poner = [this](const Bandas& bandas, Ambito& am) {
+        filaActual_ = std::max(0, am.fila);
+        colocar(bandas, am);
+    };
     r.abreGrupo = [this](const GrupoDef& grupo, Ambito& ag) {
         cerrarFilaColumnas();
         if (grupo.nuevaPagina && ag.fila > 0 && y_ > yInicioContenido_ + 0.5) nuevaPagina(ag);
@@ -338,11 +345,18 @@ void leerComprobado(std::optional<plataforma::LecturaComprobada>& lectura, plata
 }  // namespace
 
 Documento componer(const Definicion& definicion, const TrabajoImpresion& trabajo, const Ganchos& ganchos) {
+    // A job: the pages laid out so far are told as they are made.
+    const QString titulo = !trabajo.titulo.isEmpty()      ? trabajo.titulo
+                           : !definicion.titulo.isEmpty() ? definicion.titulo
+                                                          : definicion.nombre;
+    interno::AvanceInforme avance(plataforma::kTituloInformes,
+                                  QString("Se está preparando el informe «%1».").arg(titulo));
     try {
         plataforma::ConexionBD bd(trabajo.baseDatos, true);
         std::optional<plataforma::LecturaComprobada> lectura;
         leerComprobado(lectura, bd, definicion.nombre);
         interno::Compositor c(trabajo, ganchos, bd);
+        c.alPaginar([&avance](int paginas, double fraccion) { avance.paginas(paginas, fraccion); });
         return c.componer(definicion);
     } catch (const plataforma::ErrorBD& e) {
         if (e.codigo() == plataforma::kCodigoErrorSesion) throw;  // told as every refused session is

@@ -47,7 +47,9 @@ Ganchos ganchosDe(const QString& informe);
 // scaled down to fit `maximo` (pixels; empty size = as they are).
 QImage cargarFoto(const QString& ruta, QSize maximo = QSize());
 
-// Lays out the job with the definition and hooks registered under its report's name.
+// Lays out the job with the definition and hooks registered under its report's name. The layout
+// is a job the user waits on: it holds the program while it runs and, past the progress window's
+// delay, tells how many pages it has laid out (plataforma::AvisoProgreso).
 Documento componer(const TrabajoImpresion& trabajo);
 Documento componer(const Definicion& definicion, const TrabajoImpresion& trabajo, const Ganchos& ganchos = {});
 

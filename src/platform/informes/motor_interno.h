@@ -164,6 +164,9 @@ public:
     }
 
     Documento componer(const Definicion& def);
+    // Told at each new page of the layout: how many pages there are so far, and how far through
+    // the main report's records the layout is (0 to 1).
+    void alPaginar(std::function<void(int paginas, double fraccion)> f) { alPaginar_ = std::move(f); }
     Filas consultar(const Definicion& def, const Seleccion* sel, const QString& orden, const Ambito& padre,
                     const QList<QVariant>& enlace);
 
@@ -215,6 +218,8 @@ private:
     QString moneda_;
     const Definicion* def_ = nullptr;
     Documento doc_;
+    std::function<void(int, double)> alPaginar_;
+    int filaActual_ = 0, filasTotales_ = 0;  // of the main report's records
     QHash<QString, FuenteMedida> fuentes_;
     QHash<QString, QImage> fotos_;
     QHash<const Definicion*, QStringList> columnas_;

@@ -1,5 +1,6 @@
 #include "pagina.h"
 
+#include "avance.h"
 #include "platform/destino.h"
 #include "platform/errores.h"
 
@@ -175,8 +176,9 @@ std::pair<int, int> paginasPedidas(const Documento& d, const QPrinter& impresora
     return {desde, hasta};
 }
 
-// Paints the pages the printer's range asks for; false when the printer took nothing.
-bool pintarEnImpresora(const Documento& d, QPrinter& impresora) {
+// Paints the pages the printer's range asks for, each told to `avance`; false when the printer
+// took nothing.
+bool pintarEnImpresora(const Documento& d, QPrinter& impresora, interno::AvanceInforme& avance) {
     impresora.setFullPage(true);
     impresora.setPageLayout(disposicion(d));
     impresora.setDocName(d.titulo);
@@ -186,6 +188,7 @@ bool pintarEnImpresora(const Documento& d, QPrinter& impresora) {
     const auto [desde, hasta] = paginasPedidas(d, impresora);
     bool primera = true;
     for (int i = desde; i <= hasta; ++i) {
+        avance.pagina(i - desde + 1, hasta - desde + 1);
         if (!primera) impresora.newPage();
         primera = false;
         p.save();
@@ -222,7 +225,7 @@ Documento enGris(Documento d) {
 // nothing of the disk). Why it could not (a reason to follow "...: ", the cause of the disk at
 // `ruta`, the name the file will take), empty when every byte was written.
 QString escribirPdf(const Documento& d, int desde, int hasta, const QString& titulo, const QString& escrito,
-                    const QString& ruta) {
+                    const QString& ruta, interno::AvanceInforme& avance) {
     FicheroComprobado fichero(escrito);
     bool pintado = false;
     {
@@ -234,6 +237,7 @@ QString escribirPdf(const Documento& d, int desde, int hasta, const QString& tit
         QPainter p;
         if (fichero.isOpen() && p.begin(&pdf)) {
             for (int i = desde; i <= hasta; ++i) {
+                avance.pagina(i - desde + 1, hasta - desde + 1);
                 if (i > desde) pdf.newPage();
                 pintarPagina(p, d.paginas[i - 1]);
             }
@@ -254,15 +258,21 @@ QString escribirPdf(const Documento& d, int desde, int hasta, const QString& tit
 }  // namespace
 
 bool exportarPdf(const Documento& d, const QString& ruta, QString* error) {
+    // A job: each page is told as it is written.
+    interno::AvanceInforme avance("Exportar a PDF",
+                                  QString("Se está escribiendo el documento PDF «%1».").arg(QFileInfo(ruta).fileName()));
     return escribirFicheroElegido(ruta, error, [&](const QString& escrito) {
-        return escribirPdf(d, 1, d.numPaginas(), d.titulo, escrito, ruta);
+        return escribirPdf(d, 1, d.numPaginas(), d.titulo, escrito, ruta, avance);
     });
 }
 
 bool imprimirDocumento(const Documento& d, QPrinter& impresora, QString* error) {
     const QString fichero = impresora.outputFileName();
+    // A job, to the printer or to a file alike: each page is told as it is printed.
+    interno::AvanceInforme avance("Imprimir", d.titulo.isEmpty() ? QString("Se está imprimiendo el informe.")
+                                                                  : QString("Se está imprimiendo el informe «%1».").arg(d.titulo));
     if (fichero.isEmpty()) {
-        if (pintarEnImpresora(d, impresora)) return true;
+        if (pintarEnImpresora(d, impresora, avance)) return true;
         if (error) *error = "la impresora no ha aceptado el trabajo.";
         return false;
     }
@@ -275,7 +285,7 @@ bool imprimirDocumento(const Documento& d, QPrinter& impresora, QString* error) 
     const std::pair<int, int> paginas = paginasPedidas(d, impresora);
     return escribirFicheroElegido(ruta, error, [&](const QString& escrito) {
         return escribirPdf(pintado, paginas.first, paginas.second, impresora.docName().isEmpty() ? d.titulo : impresora.docName(),
-                           escrito, ruta);
+                           escrito, ruta, avance);
     });
 }
 

@@ -54,6 +54,10 @@ struct Documento {
     QList<Elemento> elementosDe(const QString& origen) const;
 };
 
+// Writing a document (exportarPdf) and printing it (imprimirDocumento) are jobs, as laying it out
+// is (componer): each holds the program from its start to its end and, past the progress
+// window's delay, tells the page it has got to (plataforma::AvisoProgreso).
+
 // Draws a page with the painter's coordinates in twips (the caller sets the scale).
 void pintarPagina(QPainter& p, const Pagina& pagina);
 // Writes the whole document as PDF at `ruta` (a file there is replaced), as every job writes a file

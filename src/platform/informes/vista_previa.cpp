@@ -241,7 +241,8 @@ bool VistaPrevia::exportarPdf() {
     if (r.cancelada || ruta.isEmpty() || ruta == "|") return false;
     if (QFileInfo(ruta).suffix().isEmpty()) ruta += ".pdf";
     QString error;
-    if (!informes::exportarPdf(doc_, ruta, &error)) {
+    const Documento d = doc_;  // what the preview showed at the command, whatever runs meanwhile
+    if (!informes::exportarPdf(d, ruta, &error)) {
         plataforma::MsgBox(QString("No se ha podido guardar el documento PDF en «%1»: ").arg(ruta) + error,
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Exportar a PDF");
         return false;
@@ -265,7 +266,8 @@ bool VistaPrevia::imprimir() {
     const plataforma::Respuesta r = plataforma::preguntar(p);
     if (r.cancelada || r.boton != plataforma::Boton::Aceptar) return false;
     QString error;
-    if (!imprimirDocumento(doc_, impresora, &error)) {
+    const Documento d = doc_;
+    if (!imprimirDocumento(d, impresora, &error)) {
         // A printer's own refusal is told by the system's print queue; a file is the program's.
         if (impresora.outputFileName().isEmpty()) return false;
         plataforma::MsgBox(QString("No se ha podido imprimir el informe en el fichero «%1»: ").arg(impresora.outputFileName()) +
