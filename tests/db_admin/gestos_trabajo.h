@@ -5,6 +5,7 @@
 // and by its key, and by the key of every button command the windows on screen declare), the
 // windows on screen, and what a job left in its file.
 #include "platform/dialogo.h"
+#include "nada_cambia.h"
 #include "trabajos_programa.h"
 
 #include <QList>
@@ -18,21 +19,13 @@ class QWidget;
 
 namespace gestos_trabajo {
 
-enum class Gesto { Ninguno, Escape, Cierre, Clic, Tecla };
-
-// Every gesture but Ninguno, with its name.
-const QList<QPair<Gesto, QString>>& perturbaciones();
-
-// The windows on screen but the job's progress window: the top-level ones and the main window's
-// child windows, each by its class, name and title.
-QStringList ventanasAbiertas();
-
-// The main window's first command on its toolbar (a key that opens no drop-down list).
-QToolButton* ordenDeLaVentanaPrincipal();
-
-// What a job left in its file, to be compared: a workbook's cells, an archive's entries, a
-// database's rows table by table, or the file's bytes.
-QString resultadoDe(const QString& ruta);
+// The gestures, the windows on screen, the main window's command and what a job left, as the
+// tests of a job's hold tell them (nada_cambia.h).
+using nada_cambia::Gesto;
+using nada_cambia::ordenDeLaVentanaPrincipal;
+using nada_cambia::perturbaciones;
+using nada_cambia::resultadoDe;
+using nada_cambia::ventanasAbiertas;
 
 // A user who goes ahead with whatever a command asks while a job runs (UsuarioQueSigue), noting
 // what was asked.

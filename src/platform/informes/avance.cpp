@@ -1,6 +1,6 @@
 #include "avance.h"
 
-#include <QCoreApplication>
+#include "platform/formato.h"
 
 namespace informes::interno {
 
@@ -8,7 +8,7 @@ AvanceInforme::AvanceInforme(const QString& titulo, const QString& que) : que_(q
     // What the dialog that asked for the job (the file's name, the printer) uncovered is painted
     // again before the job's first page; the user's input met meanwhile is read, and refused by
     // the job's hold.
-    QCoreApplication::processEvents();
+    plataforma::leerEventosDelTrabajo();
 }
 
 bool AvanceInforme::aTiempo() {
@@ -22,18 +22,12 @@ void AvanceInforme::pagina(int pagina, int total) {
     // the job goes on, not carried out after it.
     if (!aTiempo()) return;
     aviso_.avanzar(total > 0 ? double(pagina - 1) / total : 0.0,
-                   que_ + "\n" + QString("Página %1 de %2").arg(cantidad(pagina), cantidad(total)));
+                   que_ + "\n" + QString("Página %1 de %2").arg(plataforma::FormatoEntero(pagina), plataforma::FormatoEntero(total)));
 }
 
 void AvanceInforme::paginas(int paginas, double fraccion) {
     if (!aTiempo()) return;
-    aviso_.avanzar(fraccion, que_ + "\n" + QString("Página %1").arg(cantidad(paginas)));
-}
-
-QString cantidad(int n) {
-    QString cifras = QString::number(n < 0 ? -qint64(n) : qint64(n));
-    for (int i = int(cifras.size()) - 3; i > 0; i -= 3) cifras.insert(i, QChar('.'));
-    return n < 0 ? "-" + cifras : cifras;
+    aviso_.avanzar(fraccion, que_ + "\n" + QString("Página %1").arg(plataforma::FormatoEntero(paginas)));
 }
 
 }  // namespace informes::interno

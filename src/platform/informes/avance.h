@@ -35,7 +35,4 @@ private:
     QElapsedTimer reloj_;
 };
 
-// A count as the progress window tells it: "2.128".
-QString cantidad(int n);
-
 }  // namespace informes::interno
