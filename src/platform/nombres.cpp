@@ -52,6 +52,8 @@ QString sqlClaveNombre(const QString& expresion) { return "clave_nombre(" + expr
 
 QString sqlMismoNombre(const QString& expresion) { return sqlClaveNombre(expresion) + " = ?"; }
 
+QString sqlOrdenNombre(const QString& expresion) { return sqlClaveNombre(expresion) + " COLLATE NOCASE"; }
+
 QString sqlInicioNombre(const QString& expresion) { return sqlClaveNombre(expresion) + " LIKE ? ESCAPE '\\'"; }
 
 QString patronInicioNombre(const QString& tecleado) { return escaparLike(claveNombre(tecleado)) + "%"; }

@@ -116,7 +116,10 @@ private slots:
         QTest::newRow("el para de una línea") << "SELECT l.Id_fichasproducto FROM FICHASPRODUCTO AS l WHERE l.Para = ?"
                                            << QStringList{"= PARA"};
         QTest::newRow("identidad exacta") << "SELECT * FROM USUARIOS WHERE NOMBRE = ? COLLATE BINARY" << nada;
-        QTest::newRow("registros por su nombre") << "SELECT IdMenu FROM Carta ORDER BY nombre ASC, IdMenu" << nada;
+        QTest::newRow("registros por su nombre") << "SELECT IdMenu FROM Carta ORDER BY nombre ASC, IdMenu"
+                                          << QStringList{"ORDER BY NOMBRE"};
+        QTest::newRow("registros por la regla")
+            << "SELECT IdMenu FROM Carta ORDER BY clave_nombre(nombre) ASC, IdMenu" << nada;
         QTest::newRow("lista única ordenada") << "SELECT DISTINCT clasif FROM menus_fichas ORDER BY clasif"
                                               << QStringList{"DISTINCT CLASIF", "ORDER BY CLASIF"};
     }
