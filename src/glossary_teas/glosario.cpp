@@ -66,7 +66,8 @@ informes::TrabajoImpresion trabajoGlosario() {
 
 const QString Glosario::kSqlRegistros =
     "SELECT * FROM [Glosario] WHERE [termino]<>'' ORDER BY " + plataforma::sqlOrdenNombre("termino");
-const QString Glosario::kSqlBusqueda = "SELECT * FROM [Glosario] ORDER BY " + plataforma::sqlOrdenNombre("[termino]") + " ASC";
+const QString Glosario::kSqlBusqueda =
+    "SELECT * FROM [Glosario] ORDER BY " + plataforma::sqlOrdenNombre("[termino]") + " ASC";
 
 Glosario::Glosario(QWidget* padre) : registro::Formulario_registro(descripcionGlosario(), padre) {
     setWindowTitle(" Glosario de términos");

@@ -94,7 +94,7 @@ QString textoColumna(const QSqlRecord& fila, const QString& columna) {
 
 }  // namespace
 
-const QString Tes_e_infusiones::kSqlRegistros = 
+const QString Tes_e_infusiones::kSqlRegistros =
     "SELECT * FROM [Productos] WHERE [NUMPRODUCTO]=0 ORDER BY " + plataforma::sqlOrdenNombre("[PRODUCTO]") + " ASC";
 const QString Tes_e_infusiones::kSufijo = "TEINF";
 

@@ -129,7 +129,8 @@ const QList<DefinicionTabla>& definiciones() {
              "La unidad de medida no se puede eliminar ya que actualmente hay Productos con esta unidad."},
         {.clave = "Familia_proveedor",
          .tabla = "Familias_proveedores",
-         .sql = "SELECT * FROM [Familias_proveedores] ORDER BY " + plataforma::sqlOrdenNombre("[Familia_proveedor]") + " ASC",
+         .sql = "SELECT * FROM [Familias_proveedores] ORDER BY " + plataforma::sqlOrdenNombre("[Familia_proveedor]") +
+                " ASC",
          .titulo = "Familias de Proveedores",
          .columnas = {{"ID", 0, false, "Id", "Autonumérico"},
                       {"Familia", 4625, false, "Familia_proveedor", kTexto11 + "40"}},

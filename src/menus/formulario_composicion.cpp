@@ -60,7 +60,7 @@ registro::IndiceRegistros::Lector claves(const QString& tabla, OrdenComposicion 
 }  // namespace
 
 QString sqlComposicion(const QString& tabla, OrdenComposicion orden, const QString& columnas) {
-    const QString por = orden == OrdenComposicion::PorNombre   ? plataforma::sqlOrdenNombre("nombre") + " ASC, IdMenu"
+    const QString por = orden == OrdenComposicion::PorNombre  ? plataforma::sqlOrdenNombre("nombre") + " ASC, IdMenu"
                         : orden == OrdenComposicion::PorFecha ? QString("Fecha DESC, IdMenu")
                                                               : QString("Fecha ASC, IdMenu");
     return "SELECT " + columnas + " FROM " + tabla + " ORDER BY " + por;

@@ -102,8 +102,8 @@ const QString Clientes::kSqlCarga =
     "SELECT * FROM [Clientes] WHERE [idclientes]<>0 ORDER BY " + plataforma::sqlOrdenNombre("Nombre");
 const QString Clientes::kSqlNombre =
     "SELECT * FROM [Clientes] WHERE [idclientes]<>0 ORDER BY " + plataforma::sqlOrdenNombre("[nombre]") + " ASC";
-const QString Clientes::kSqlRazon =
-    "SELECT * FROM [Clientes] WHERE [idclientes]<>0 ORDER BY " + plataforma::sqlOrdenNombre("[razoncomercial]") + " ASC";
+const QString Clientes::kSqlRazon = "SELECT * FROM [Clientes] WHERE [idclientes]<>0 ORDER BY " +
+                                    plataforma::sqlOrdenNombre("[razoncomercial]") + " ASC";
 
 namespace {
 
@@ -119,7 +119,8 @@ QList<qint64> clavesEnOrden(plataforma::ConexionBD& bd, const QString& orden) {
 Clientes::Clientes(QWidget* padre)
     : registro::Formulario_registro(descripcionClientes(), padre),
       porNombre_([](plataforma::ConexionBD& bd) { return clavesEnOrden(bd, plataforma::sqlOrdenNombre("nombre")); }),
-      porRazon_([](plataforma::ConexionBD& bd) { return clavesEnOrden(bd, plataforma::sqlOrdenNombre("razoncomercial")); }) {
+      porRazon_(
+          [](plataforma::ConexionBD& bd) { return clavesEnOrden(bd, plataforma::sqlOrdenNombre("razoncomercial")); }) {
     construir();
 }
 
@@ -296,8 +297,9 @@ void Clientes::cargar_listas() {
     const struct {
         const char* control;
         QString sql;
-    } listas[] = {{"ciudad", "SELECT CIUDAD FROM [CIUDADES] ORDER BY " + plataforma::sqlOrdenNombre("[CIUDAD]") + " ASC"},
-                  {"pais", "SELECT PAIS FROM [PAISES] ORDER BY " + plataforma::sqlOrdenNombre("[PAIS]") + " ASC"}};
+    } listas[] = {
+        {"ciudad", "SELECT CIUDAD FROM [CIUDADES] ORDER BY " + plataforma::sqlOrdenNombre("[CIUDAD]") + " ASC"},
+        {"pais", "SELECT PAIS FROM [PAISES] ORDER BY " + plataforma::sqlOrdenNombre("[PAIS]") + " ASC"}};
     for (const auto& l : listas) {
         QStringList valores;
         try {

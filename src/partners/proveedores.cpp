@@ -112,7 +112,8 @@ QToolButton* botonLista(QWidget* padre, const QString& nombre, const QString& ay
 
 }  // namespace
 
-const QString Proveedores::kSqlCarga = "SELECT * FROM [Proveedores] ORDER BY " + plataforma::sqlOrdenNombre("PROVEEDOR");
+const QString Proveedores::kSqlCarga =
+    "SELECT * FROM [Proveedores] ORDER BY " + plataforma::sqlOrdenNombre("PROVEEDOR");
 const QString Proveedores::kSqlNombre =
     "SELECT * FROM [Proveedores] ORDER BY " + plataforma::sqlOrdenNombre("[PROVEEDOR]") + " ASC";
 const QString Proveedores::kSqlFamilia =

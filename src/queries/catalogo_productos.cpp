@@ -63,19 +63,23 @@ Catalogo construir() {
     k.ancho = 5985;
     k.anchoConsulta = 3495, k.xEjecutar = 3720, k.anchoTabla = 5715, k.anchoEspera = 5040, k.xCuenta = 2760;
 
-    k.consultas << sinPregunta("Todos los Productos", kSelectProductos + "WHERE NUMPRODUCTO <> 0 ORDER BY " + plataforma::sqlOrdenNombre("PRODUCTO"),
-                               "PRODUCTOS");
+    k.consultas << sinPregunta(
+        "Todos los Productos",
+        kSelectProductos + "WHERE NUMPRODUCTO <> 0 ORDER BY " + plataforma::sqlOrdenNombre("PRODUCTO"), "PRODUCTOS");
     k.consultas << sinPregunta("Productos usados en el Restaurante",
-                               kSelectProductos + "WHERE " + kUsado + " AND NUMPRODUCTO <> 0 ORDER BY " + plataforma::sqlOrdenNombre("PRODUCTO"),
+                               kSelectProductos + "WHERE " + kUsado + " AND NUMPRODUCTO <> 0 ORDER BY " +
+                                   plataforma::sqlOrdenNombre("PRODUCTO"),
                                "PRODUCTOS USADOS EN EL RESTAURANTE");
     // "Not used" by NOT EXISTS: a line without product takes no product off the list.
     k.consultas << sinPregunta("Productos NO usados en el Restaurante",
-                               kSelectProductos + "WHERE NOT " + kUsado + " AND NUMPRODUCTO <> 0 ORDER BY " + plataforma::sqlOrdenNombre("PRODUCTO"),
+                               kSelectProductos + "WHERE NOT " + kUsado + " AND NUMPRODUCTO <> 0 ORDER BY " +
+                                   plataforma::sqlOrdenNombre("PRODUCTO"),
                                "PRODUCTOS NO USADOS EN EL RESTAURANTE");
 
     k.consultas << consultaPorNombre(
-        "Productos que sirve un Proveedor", "A continuación, seleccione el Proveedor cuyos productos desea consultar:",
-        "SELECT * FROM [Proveedores]", "PROVEEDOR",
+        "Productos que sirve un Proveedor",
+        "A continuación, seleccione el Proveedor cuyos productos desea consultar:", "SELECT * FROM [Proveedores]",
+        "PROVEEDOR",
         "SELECT \"Productos.IDPRODUCTO\", PRODUCTO, costo, UNIDADES FROM informe_prodpro WHERE " +
             detalle_catalogo::nombreElegido("PROVEEDOR") + " ORDER BY " + plataforma::sqlOrdenNombre("PRODUCTO"),
         "PRODUCTOS QUE SIRVE EL PROVEEDOR", "Consultas_Productos_3Col.rpt", rellenarProductos, Destino::Productos);

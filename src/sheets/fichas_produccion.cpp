@@ -150,9 +150,10 @@ Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidg
       sqlRegistros_(desdeCabecera(*variante.juego) + " WHERE " + filasDelJuego(*variante.juego) +
                     " ORDER BY idclasi_ficha, " + plataforma::sqlOrdenNombre("NOMBREFICHA")),
       sqlNumero_(desdeCabecera(*variante.juego) + " WHERE " + filasDelJuego(*variante.juego) + " ORDER BY NUMFICHA"),
-      porClasificacion_([f = desdeCabecera(*variante.juego, "IDFICHA") + " WHERE " + filasDelJuego(*variante.juego)](
-                            plataforma::ConexionBD& bd) {
-          return leerClaves(bd, f + " ORDER BY idclasi_ficha, " + plataforma::sqlOrdenNombre("NOMBREFICHA") + ", IDFICHA");
+      porClasificacion_([f = desdeCabecera(*variante.juego, "IDFICHA") + " WHERE " +
+                             filasDelJuego(*variante.juego)](plataforma::ConexionBD& bd) {
+          return leerClaves(bd,
+                            f + " ORDER BY idclasi_ficha, " + plataforma::sqlOrdenNombre("NOMBREFICHA") + ", IDFICHA");
       }),
       porNumero_([f = desdeCabecera(*variante.juego, "IDFICHA") + " WHERE " + filasDelJuego(*variante.juego)](
                      plataforma::ConexionBD& bd) { return leerClaves(bd, f + " ORDER BY NUMFICHA, IDFICHA"); }) {

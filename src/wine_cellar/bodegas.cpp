@@ -63,7 +63,8 @@ registro::DescripcionRegistro descripcionBodegas() {
 
 const QString Bodegas::kSqlCarga =
     "SELECT * FROM [Bodega] WHERE [nombrebodega]<>'' ORDER BY " + plataforma::sqlOrdenNombre("nombrebodega");
-const QString Bodegas::kSqlNombre = "SELECT * FROM [Bodega] ORDER BY " + plataforma::sqlOrdenNombre("[nombrebodega]") + " ASC";
+const QString Bodegas::kSqlNombre =
+    "SELECT * FROM [Bodega] ORDER BY " + plataforma::sqlOrdenNombre("[nombrebodega]") + " ASC";
 
 Bodegas::Bodegas(QWidget* padre) : registro::Formulario_registro(descripcionBodegas(), padre) { construir(); }
 

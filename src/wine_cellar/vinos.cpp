@@ -218,10 +218,12 @@ const QString vinos::kSqlBusqueda = "SELECT * FROM [Vinos] ORDER BY " + platafor
 
 vinos::vinos(QWidget* padre)
     : registro::Formulario_registro(descripcionVinos(), padre),
-      porNombre_([](plataforma::ConexionBD& bd) { return clavesEnOrden(bd, plataforma::sqlOrdenNombre("nombre") + ", Idvino"); }),
+      porNombre_([](plataforma::ConexionBD& bd) {
+          return clavesEnOrden(bd, plataforma::sqlOrdenNombre("nombre") + ", Idvino");
+      }),
       porBusqueda_([](plataforma::ConexionBD& bd) {
           return clavesEnOrden(bd, plataforma::sqlOrdenNombre("nombre") + " ASC, \"añada\" DESC, " +
-                                      plataforma::sqlOrdenNombre("volbotellas") + " ASC, Idvino");
+                                       plataforma::sqlOrdenNombre("volbotellas") + " ASC, Idvino");
       }) {
     construir();
     construirRejillas();

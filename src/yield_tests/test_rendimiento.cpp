@@ -139,8 +139,9 @@ private:
 
 const QString Test_rendimiento::kSqlCarga = "SELECT * FROM [Test_rendimiento_productos] ORDER BY " +
                                             plataforma::sqlOrdenNombre("[PRODUCTO]") + " ASC,[Peso_bruto_cant]ASC";
-const QString Test_rendimiento::kSqlProducto = "SELECT * FROM [Test_rendimiento_productos] WHERE [Id_producto] = ? ORDER BY " +
-                                               plataforma::sqlOrdenNombre("[PRODUCTO]") + " ASC,[PESO_BRUTO_CANT]ASC";
+const QString Test_rendimiento::kSqlProducto =
+    "SELECT * FROM [Test_rendimiento_productos] WHERE [Id_producto] = ? ORDER BY " +
+    plataforma::sqlOrdenNombre("[PRODUCTO]") + " ASC,[PESO_BRUTO_CANT]ASC";
 const QString Test_rendimiento::kSqlNombre =
     "SELECT * FROM [Test_rendimiento_productos] ORDER BY " + plataforma::sqlOrdenNombre("[PRODUCTO]") + " ASC";
 

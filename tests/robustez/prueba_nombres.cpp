@@ -528,9 +528,13 @@ private slots:
         const struct {
             const char* caso;
             const char* columna;
-        } casos[] = {{"Bodega", "nombrebodega"}, {"Proveedores", "PROVEEDOR"}, {"vinos", "nombre"}, {"Bodega.rpt", "nombrebodega"}};
+        } casos[] = {{"Bodega", "nombrebodega"},
+                     {"Proveedores", "PROVEEDOR"},
+                     {"vinos", "nombre"},
+                     {"Bodega.rpt", "nombrebodega"}};
         for (const Final& f : finales().mid(0, 2))
-            for (const auto& c : casos) QTest::addRow("%s · %s", c.caso, f.nombre) << QString(c.caso) << QString(c.columna) << f.texto;
+            for (const auto& c : casos)
+                QTest::addRow("%s · %s", c.caso, f.nombre) << QString(c.caso) << QString(c.columna) << f.texto;
     }
     void nombre_guardado_con_blanco_delante_en_su_lugar() {
         QFETCH(QString, caso);
@@ -538,11 +542,12 @@ private slots:
         QFETCH(QString, delante);
         const QString nombre = delante + "Zzzz en su lugar";
         const bool impresion = caso.endsWith(".rpt");
-        const QString tabla = impresion ? "Bodega" : QString();
         QPointer<Formulario_registro> w = impresion ? nullptr : abrirSola(caso);
         QVERIFY(impresion || w);
-        const QString t = impresion ? tabla : w->descripcion().tabla;
+        const QString tabla = impresion ? "Bodega" : w->descripcion().tabla;
         const QString clave = impresion ? "IdBodega" : w->descripcion().columnaClave;
+        const QString renombrar =
+            "UPDATE " + nombreSql(tabla) + " SET " + nombreSql(columna) + " = ? WHERE " + nombreSql(clave) + " = ?";
         // The first record by name takes the name; put back as it was after.
         QVariant id, antes;
         {
@@ -555,16 +560,12 @@ private slots:
                 id = w->Id_registro();
             }
             QVERIFY(!id.isNull());
-            const QString donde = " FROM " + nombreSql(t) + " WHERE " + nombreSql(clave) + " = ?";
-            antes = bd.valor("SELECT " + nombreSql(columna) + donde, {id});
-            QVERIFY(bd.ejecutar("UPDATE " + nombreSql(t) + " SET " + nombreSql(columna) + " = ? WHERE " + nombreSql(clave) + " = ?",
-                                {nombre, id}) == 1);
+            antes = bd.valor("SELECT " + nombreSql(columna) + " FROM " + nombreSql(tabla) + " WHERE " +
+                                 nombreSql(clave) + " = ?",
+                             {id});
+            QVERIFY(bd.ejecutar(renombrar, {nombre, id}) == 1);
         }
-        const auto deshacer = qScopeGuard([&] {
-            ConexionBD bd(r_.bd());
-            bd.ejecutar("UPDATE " + nombreSql(t) + " SET " + nombreSql(columna) + " = ? WHERE " + nombreSql(clave) + " = ?",
-                        {antes, id});
-        });
+        const auto deshacer = qScopeGuard([&] { ConexionBD(r_.bd()).ejecutar(renombrar, {antes, id}); });
         if (impresion) {
             informes::TrabajoImpresion tr = vinoteca::trabajoBodegas();
             tr.baseDatos = r_.bd();

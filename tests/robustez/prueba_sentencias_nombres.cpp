@@ -1,7 +1,7 @@
 // Every statement the program runs while every command of every record window is walked (the
 // statements of its connections, told by the engine, and the lists its prompts give the dialog
-// library to read) compares, lists once and groups the stored names it reads, and orders the
-// names it lists once or groups, by the name rule (clave_nombre), never by the text as stored
+// library to read) compares, lists once, groups and orders the stored names it reads (the records
+// it orders by their name too) by the name rule (clave_nombre), never by the text as stored
 // (what counts as a name and as a comparison: sentencias_nombres.h).
 #include "abrir_ventana.h"
 #include "gestos_ventana.h"

@@ -64,7 +64,8 @@ QString ordenPorNombres(const QString& orden, const QString& desde) {
     static const QRegularExpression termino(
         R"(^\s*(?:("[^"]+"|\[[^\]]+\]|[\w$]+)\s*\.\s*)?("[^"]+"|\[[^\]]+\]|[\w$]+)(\s+(?:ASC|DESC))?\s*$)",
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression palabra(R"("[^"]+"|\[[^\]]+\]|[\w$]+)", QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression palabra(R"("[^"]+"|\[[^\]]+\]|[\w$]+)",
+                                            QRegularExpression::UseUnicodePropertiesOption);
     const auto& esquema = nombresEsquema();
     QStringList tablas;
     for (auto it = palabra.globalMatch(desde); it.hasNext();)
@@ -207,8 +208,9 @@ Filas Compositor::consultar(const Definicion& def, const Seleccion* sel, const Q
             throw ErrorInforme(QString("El campo de orden «%1» del informe «%2» no es válido.").arg(orden, def.nombre));
         o = o.mid(1, o.size() - 2).trimmed();
         const int punto = o.indexOf('.');
-        ordenes << ordenPorNombres(punto < 0 ? resolverCampo(QString(), o) : resolverCampo(o.left(punto), o.mid(punto + 1)),
-                                   desde) +
+        ordenes << ordenPorNombres(
+                       punto < 0 ? resolverCampo(QString(), o) : resolverCampo(o.left(punto), o.mid(punto + 1)),
+                       desde) +
                        sentido;
     }
     // A record's order by a stored name goes by the name rule, as the groups of names do.
