@@ -69,7 +69,7 @@ struct Entorno : bench::CopiaMuestra {
             t.confirmar();
         }
         QSqlQuery q = bd.consulta("SELECT IDFICHA FROM FICHASDEPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
-                                  "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
+                                  "ORDER BY idclasi_ficha, clave_nombre(NOMBREFICHA) COLLATE NOCASE, IDFICHA");
         while (q.next()) claves << q.value(0).toLongLong();
     }
 };
@@ -183,7 +183,7 @@ void BM_Primera_carga_crudo(benchmark::State& st) {
                                   "SELECT * FROM (SELECT DISTINCT 3, ESTACION FROM f WHERE ESTACION <> '')");
         d.leerTodo();
         crudo::Sentencia k(c.h(), "SELECT IDFICHA FROM FICHASDEPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
-                                  "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
+                                  "ORDER BY idclasi_ficha, clave_nombre(NOMBREFICHA) COLLATE NOCASE, IDFICHA");
         k.leerTodo();
         crudo::Sentencia mat(c.h(), "SELECT * FROM Material");
         mat.leerTodo();

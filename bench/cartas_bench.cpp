@@ -62,7 +62,7 @@ void BM_Cartas_mostrar_crudo(benchmark::State& st) {
     bench::ConexionCruda c(entorno().ruta, true);
     const std::int64_t id = cartaDeTreinta();
     for (auto _ : st) {
-        crudo::Sentencia k(c.h(), "SELECT IdMenu FROM Carta ORDER BY nombre, IdMenu");
+        crudo::Sentencia k(c.h(), "SELECT IdMenu FROM Carta ORDER BY clave_nombre(nombre) COLLATE NOCASE ASC, IdMenu");
         k.leerTodo();
         crudo::Sentencia r(c.h(), "SELECT * FROM Carta WHERE IdMenu = ?");
         r.entero(1, id);

@@ -106,25 +106,25 @@ struct CasoFijo {
 
 const CasoFijo kCasosFijos[] = {
     {"todos_los_productos", consultas::catalogoProductos, "Todos los Productos",
-     PRODUCTOS_ "WHERE NUMPRODUCTO <> 0 ORDER BY PRODUCTO"},
+     PRODUCTOS_ "WHERE NUMPRODUCTO <> 0 ORDER BY clave_nombre(PRODUCTO) COLLATE NOCASE"},
     {"productos_usados", consultas::catalogoProductos, "Productos usados en el Restaurante",
-     PRODUCTOS_ "WHERE " USADO_ " AND NUMPRODUCTO <> 0 ORDER BY PRODUCTO"},
+     PRODUCTOS_ "WHERE " USADO_ " AND NUMPRODUCTO <> 0 ORDER BY clave_nombre(PRODUCTO) COLLATE NOCASE"},
     {"productos_no_usados", consultas::catalogoProductos, "Productos NO usados en el Restaurante",
-     PRODUCTOS_ "WHERE NOT " USADO_ " AND NUMPRODUCTO <> 0 ORDER BY PRODUCTO"},
-    {"familias", consultas::catalogoProductos, "Familias", "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA ORDER BY FAMILIA"},
+     PRODUCTOS_ "WHERE NOT " USADO_ " AND NUMPRODUCTO <> 0 ORDER BY clave_nombre(PRODUCTO) COLLATE NOCASE"},
+    {"familias", consultas::catalogoProductos, "Familias", "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA ORDER BY clave_nombre(FAMILIA) COLLATE NOCASE"},
     {"todos_los_proveedores", consultas::catalogoProveedores, "Todos los Proveedores",
-     PROVEEDORES_ "ORDER BY PROVEEDOR"},
+     PROVEEDORES_ "ORDER BY clave_nombre(PROVEEDOR) COLLATE NOCASE"},
     {"proveedores_con_productos", consultas::catalogoProveedores, "Proveedores que tienen Productos",
-     PROVEEDORES_ "WHERE " CON_PRODUCTOS_ " ORDER BY PROVEEDOR"},
+     PROVEEDORES_ "WHERE " CON_PRODUCTOS_ " ORDER BY clave_nombre(PROVEEDOR) COLLATE NOCASE"},
     {"proveedores_sin_productos", consultas::catalogoProveedores, "Proveedores que NO tienen Productos",
-     PROVEEDORES_ "WHERE NOT " CON_PRODUCTOS_ " ORDER BY PROVEEDOR"},
-    {"todos_los_vinos", consultas::catalogoVinos, "Todos los Vinos", VINOS_ "ORDER BY nombre"},
-    {"vinos_usados", consultas::catalogoVinos, "Vinos usados en los Menús", VINOS_ "AND " VINO_USADO_ " ORDER BY nombre"},
+     PROVEEDORES_ "WHERE NOT " CON_PRODUCTOS_ " ORDER BY clave_nombre(PROVEEDOR) COLLATE NOCASE"},
+    {"todos_los_vinos", consultas::catalogoVinos, "Todos los Vinos", VINOS_ "ORDER BY clave_nombre(nombre) COLLATE NOCASE"},
+    {"vinos_usados", consultas::catalogoVinos, "Vinos usados en los Menús", VINOS_ "AND " VINO_USADO_ " ORDER BY clave_nombre(nombre) COLLATE NOCASE"},
     {"vinos_no_usados", consultas::catalogoVinos, "Vinos NO usados en los Menús",
-     VINOS_ "AND NOT " VINO_USADO_ " ORDER BY nombre"},
+     VINOS_ "AND NOT " VINO_USADO_ " ORDER BY clave_nombre(nombre) COLLATE NOCASE"},
     {"todos_los_clientes", consultas::catalogoClientes, "Todos los Clientes",
      "SELECT IdClientes, nombre, apellido1, apellido2, telefono, ciudad FROM CLIENTES WHERE IdClientes <> 0 "
-     "ORDER BY apellido1, apellido2, nombre"},
+     "ORDER BY clave_nombre(apellido1) COLLATE NOCASE, clave_nombre(apellido2) COLLATE NOCASE, clave_nombre(nombre) COLLATE NOCASE"},
     {"todos_los_menus", consultas::catalogoMenus, "Todos los Menús de Degustación",
      "SELECT IdMenu, nombre, Fecha FROM Menus ORDER BY Fecha"},
     {"platos_sin_menu", consultas::catalogoMenus, "Platos no usados en la elaboración de menús",
@@ -292,11 +292,11 @@ const CasoCondiciones kCasosCondiciones[] = {
      "(SELECT TOTAL(IFNULL(l.Cantidad, 0) * IFNULL(p.preciomediodecompra, 0)) FROM FICHASPRODUCTO AS l "
      " LEFT JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO AND p.NUMPRODUCTO <> 0 WHERE l.IDFICHA = f.IDFICHA) "
      "FROM FICHASPRODUCCION AS f LEFT JOIN CLASIFICACION AS c ON c.NUMCLASI = f.idclasi_ficha "
-     "WHERE f.NOMBREFICHA <> '' AND IFNULL(f.RB, 0) = 0 ORDER BY f.NOMBREFICHA"},
+     "WHERE f.NOMBREFICHA <> '' AND IFNULL(f.RB, 0) = 0 ORDER BY clave_nombre(f.NOMBREFICHA) COLLATE NOCASE ASC"},
     {"recetas_condiciones", consultas::varianteRecetas,
      "SELECT f.IDFICHA, f.NOMBREFICHA, c.CLASIFICACION, f.PARTIDA, f.MISEPLACE, f.\"añodiseño\" "
      "FROM FICHASPRODUCCION AS f LEFT JOIN CLASIFICACION_RB AS c ON c.NUMCLASI = f.idclasi_ficha "
-     "WHERE f.NOMBREFICHA <> '' AND IFNULL(f.RB, 0) = 1 ORDER BY f.NOMBREFICHA"},
+     "WHERE f.NOMBREFICHA <> '' AND IFNULL(f.RB, 0) = 1 ORDER BY clave_nombre(f.NOMBREFICHA) COLLATE NOCASE ASC"},
 };
 
 consultas::ResultadoConsulta condiciones(const CasoCondiciones& c) {

@@ -224,7 +224,7 @@ struct EntornoVentana : bench::CopiaMuestra {
     EntornoVentana() : CopiaMuestra("fichas.mdb") {
         plataforma::ConexionBD bd(ruta);
         QSqlQuery q = bd.consulta("SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
-                                  "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
+                                  "ORDER BY idclasi_ficha, clave_nombre(NOMBREFICHA) COLLATE NOCASE, IDFICHA");
         while (q.next()) claves << q.value(0).toLongLong();
     }
 };
@@ -279,7 +279,7 @@ std::int64_t vecinoCrudo(sqlite3* h, std::int64_t id, bool siguiente) {
     const std::string sql =
         std::string("SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 AND ") +
         (siguiente ? "(idclasi_ficha > ?1 OR (idclasi_ficha = ?1 AND (NOMBREFICHA > ?2 OR (NOMBREFICHA = ?2 AND "
-                     "IDFICHA > ?3)))) ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA"
+                     "IDFICHA > ?3)))) ORDER BY idclasi_ficha, clave_nombre(NOMBREFICHA) COLLATE NOCASE, IDFICHA"
                    : "(idclasi_ficha < ?1 OR (idclasi_ficha = ?1 AND (NOMBREFICHA < ?2 OR (NOMBREFICHA = ?2 AND "
                      "IDFICHA < ?3)))) ORDER BY idclasi_ficha DESC, NOMBREFICHA DESC, IDFICHA DESC") +
         " LIMIT 1";
@@ -410,7 +410,7 @@ void BM_Ventana_primera_carga_crudo(benchmark::State& st) {
         crudo::Sentencia mat(c.h(), "SELECT * FROM Material");
         mat.leerTodo();
         crudo::Sentencia k(c.h(), "SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
-                                  "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
+                                  "ORDER BY idclasi_ficha, clave_nombre(NOMBREFICHA) COLLATE NOCASE, IDFICHA");
         k.leerTodo();
         const std::int64_t id = entornoVentana().claves.first();
         crudo::Sentencia f(c.h(), "SELECT * FROM FICHASPRODUCCION WHERE IDFICHA = ?");

@@ -296,7 +296,7 @@ void siguienteFicha(V& w) {
 VentanaFicha& fichasProduccion() {
     static VentanaFicha v("Fichas de producción", kProduccion,
                           "SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
-                          "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA",
+                          "ORDER BY idclasi_ficha, clave_nombre(NOMBREFICHA) COLLATE NOCASE, IDFICHA",
                           censoDe<fichas::Fichas_de_Produccion>("fichas", QSize(1160, 760),
                                                                 siguienteFicha<fichas::Fichas_de_Produccion>),
                           "Productos", "Elaboraciones", "Materiales_Pase_Cuchillos");
@@ -340,7 +340,7 @@ void pasoPorClaves(benchmark::State& st, VentanaFicha& v) {
 void BM_Recetas_siguiente(benchmark::State& st) {
     static VentanaFicha v("Recetas base", kRecetas,
                           "SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 1 "
-                          "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA",
+                          "ORDER BY idclasi_ficha, clave_nombre(NOMBREFICHA) COLLATE NOCASE, IDFICHA",
                           censoDe<recetas::Recetas_Base>("recetas_base", QSize(1160, 760),
                                                          siguienteFicha<recetas::Recetas_Base>),
                           "Productos", "Elaboraciones", "Materiales_Pase_Cuchillos");
@@ -352,7 +352,7 @@ void BM_Banquetes_siguiente(benchmark::State& st) {
     using banquetes::Fichas_de_Produccion_banquetes;
     static VentanaFicha v("Fichas de banquetes", kBanquetes,
                           "SELECT IDFICHA FROM FICHASDEPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
-                          "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA",
+                          "ORDER BY idclasi_ficha, clave_nombre(NOMBREFICHA) COLLATE NOCASE, IDFICHA",
                           censoDe<Fichas_de_Produccion_banquetes>("banquetes", QSize(1160, 760),
                                                                   siguienteFicha<Fichas_de_Produccion_banquetes>),
                           "Productos", "Elaboraciones", "Materiales_Pase_Cuchillos");
@@ -440,7 +440,7 @@ void BM_Cartas_mostrar(benchmark::State& st) {
     Conexion c;
     for (auto _ : st) {
         int pos = 0, total = 0;
-        crudo::Sentencia k(c.h(), "SELECT IdMenu FROM Carta ORDER BY nombre, IdMenu");
+        crudo::Sentencia k(c.h(), "SELECT IdMenu FROM Carta ORDER BY clave_nombre(nombre) COLLATE NOCASE ASC, IdMenu");
         while (k.paso()) {
             if (k.entero(0) == id) pos = total;
             ++total;
@@ -520,7 +520,7 @@ void BM_Vinos_siguiente(benchmark::State& st) {
     std::int64_t actual = 0;
     for (auto _ : st) {
         int pos = 0, total = 0;
-        actual = crudo::siguienteClave(c.h(), "SELECT Idvino FROM Vinos ORDER BY nombre, Idvino", actual, pos, total);
+        actual = crudo::siguienteClave(c.h(), "SELECT Idvino FROM Vinos ORDER BY clave_nombre(nombre) COLLATE NOCASE, Idvino", actual, pos, total);
         Lectura l;
         l.titulo = titulo("Vinos", pos, total);
         crudo::Sentencia r(c.h(), "SELECT * FROM Vinos WHERE Idvino = ?");
@@ -535,7 +535,7 @@ void BM_Vinos_siguiente(benchmark::State& st) {
         u.entero(1, actual);
         poner(l, uvas, bench::filasTextos(u));
         crudo::Sentencia d(c.h(), "SELECT \"provvino.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, costo FROM "
-                                  "informe_provvino WHERE \"Vinos.IDVINO\" = ? ORDER BY PROVEEDOR");
+                                  "informe_provvino WHERE \"Vinos.IDVINO\" = ? ORDER BY clave_nombre(PROVEEDOR) COLLATE NOCASE");
         d.entero(1, actual);
         poner(l, distribuidores, bench::filasTextos(d));
         crudo::Sentencia a(c.h(), "SELECT Fecha, Cantidad, Motivo, Precio_costo, Precio_venta FROM Almacen_vinos WHERE "
@@ -556,7 +556,7 @@ void BM_Clientes_siguiente(benchmark::State& st) {
     std::int64_t actual = 0;
     for (auto _ : st) {
         int pos = 0, total = 0;
-        actual = crudo::siguienteClave(c.h(), "SELECT IdClientes FROM CLIENTES WHERE IdClientes <> 0 ORDER BY nombre", actual,
+        actual = crudo::siguienteClave(c.h(), "SELECT IdClientes FROM CLIENTES WHERE IdClientes <> 0 ORDER BY clave_nombre(nombre) COLLATE NOCASE", actual,
                                 pos, total);
         Lectura l;
         l.titulo = titulo("Clientes", pos, total);

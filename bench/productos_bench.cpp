@@ -116,7 +116,7 @@ void leerFichaCruda(sqlite3* h, std::int64_t id) {
     f.entero(1, numero / 1000 * 1000);
     f.leerTodo();
     crudo::Sentencia s(h, "SELECT \"Prodpro.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, costo "
-                          "FROM informe_prodpro WHERE \"Productos.IDPRODUCTO\" = ? ORDER BY PROVEEDOR ASC");
+                          "FROM informe_prodpro WHERE \"Productos.IDPRODUCTO\" = ? ORDER BY clave_nombre(PROVEEDOR) COLLATE NOCASE ASC");
     s.entero(1, id);
     s.leerTodo();
 }
@@ -166,7 +166,7 @@ const char* const kClavesPorNumero =
     "SELECT IDPRODUCTO FROM PRODUCTOS WHERE PRODUCTO <> '' COLLATE BINARY AND NUMPRODUCTO <> 0 "
     "ORDER BY NUMPRODUCTO, IDPRODUCTO";
 const char* const kClavesPorNombre =
-    "SELECT IDPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 ORDER BY PRODUCTO, IDPRODUCTO";
+    "SELECT IDPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 ORDER BY clave_nombre(PRODUCTO) COLLATE NOCASE, IDPRODUCTO";
 
 // ---- Navigation: the data steps ------------------------------------------------------------
 

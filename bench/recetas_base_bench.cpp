@@ -27,7 +27,7 @@ struct Entorno : bench::CopiaMuestra {
     Entorno() : CopiaMuestra("recetas.mdb") {
         plataforma::ConexionBD bd(ruta);
         QSqlQuery q = bd.consulta("SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 1 "
-                                  "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
+                                  "ORDER BY idclasi_ficha, clave_nombre(NOMBREFICHA) COLLATE NOCASE, IDFICHA");
         while (q.next()) claves << q.value(0).toLongLong();
     }
 };
@@ -91,7 +91,7 @@ void BM_Primera_carga_crudo(benchmark::State& st) {
         crudo::Sentencia listas(c.h(), kListasDeValores);
         listas.leerTodo();
         crudo::Sentencia k(c.h(), "SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 1 "
-                                  "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
+                                  "ORDER BY idclasi_ficha, clave_nombre(NOMBREFICHA) COLLATE NOCASE, IDFICHA");
         k.leerTodo();
         crudo::Sentencia mat(c.h(), "SELECT * FROM Material");
         mat.leerTodo();

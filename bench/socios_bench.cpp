@@ -143,7 +143,7 @@ socios::Clientes& ventana() {
 // and the neighbour), the row, its menus, the dishes of the newest and the wines of all.
 void clienteCrudo(sqlite3* h, std::int64_t& actual, bool mover = true) {
     const std::int64_t siguiente =
-        crudo::siguienteClave(h, "SELECT IdClientes FROM CLIENTES WHERE IdClientes <> 0 ORDER BY nombre", actual);
+        crudo::siguienteClave(h, "SELECT IdClientes FROM CLIENTES WHERE IdClientes <> 0 ORDER BY clave_nombre(nombre) COLLATE NOCASE", actual);
     if (mover) actual = siguiente;
     crudo::Sentencia r(h, "SELECT * FROM CLIENTES WHERE IdClientes = ?");
     r.entero(1, actual);
@@ -195,7 +195,7 @@ void BM_Localizar_Cliente_crudo(benchmark::State& st) {
     const QString nombre = entorno().clienteMedio;
     for (auto _ : st) {
         crudo::Sentencia s(c.h(), "SELECT IdClientes, nombre, apellido1, apellido2 FROM CLIENTES WHERE IdClientes <> 0 "
-                                  "ORDER BY nombre");
+                                  "ORDER BY clave_nombre(nombre) COLLATE NOCASE ASC");
         std::int64_t id = 0;
         while (s.paso()) {
             auto col = [&](int i) {

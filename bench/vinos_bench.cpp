@@ -144,7 +144,7 @@ void BM_Vinos_siguiente_crudo(benchmark::State& st) {
     ConexionCruda c;
     std::int64_t actual = 0;
     for (auto _ : st) {
-        actual = crudo::siguienteClave(c.h(), "SELECT Idvino FROM Vinos ORDER BY nombre, Idvino", actual);
+        actual = crudo::siguienteClave(c.h(), "SELECT Idvino FROM Vinos ORDER BY clave_nombre(nombre) COLLATE NOCASE, Idvino", actual);
         crudo::Sentencia r(c.h(), "SELECT * FROM Vinos WHERE Idvino = ?");
         r.entero(1, actual);
         r.paso();
@@ -158,7 +158,7 @@ void BM_Vinos_siguiente_crudo(benchmark::State& st) {
         v.entero(1, actual);
         v.leerTodo();
         crudo::Sentencia d(c.h(), "SELECT \"provvino.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, costo FROM "
-                                  "informe_provvino WHERE \"Vinos.IDVINO\" = ? ORDER BY PROVEEDOR");
+                                  "informe_provvino WHERE \"Vinos.IDVINO\" = ? ORDER BY clave_nombre(PROVEEDOR) COLLATE NOCASE");
         d.entero(1, actual);
         d.leerTodo();
         crudo::Sentencia a(c.h(), "SELECT Fecha, Cantidad, Motivo, Precio_costo, Precio_venta FROM Almacen_vinos WHERE "

@@ -6,6 +6,7 @@
 #include "sesion/perfil.h"
 #include "rejilla_permisos.h"
 
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/esquema.h"
@@ -32,8 +33,8 @@ const QColor kRojoOscuro(0x40, 0x00, 0x00);  // headings and their rules
 const QColor kAzulOscuro(0x00, 0x00, 0x40);  // field captions
 const QColor kAzulMarino(0x00, 0x00, 0x80);  // hints
 
-const QString kSqlRegistros = "SELECT * FROM USUARIOS ORDER BY NOMBRE";
-const QString kSqlBusqueda = "SELECT * FROM USUARIOS ORDER BY NOMBRE ASC";
+const QString kSqlRegistros = "SELECT * FROM USUARIOS ORDER BY " + plataforma::sqlOrdenNombre("NOMBRE");
+const QString kSqlBusqueda = "SELECT * FROM USUARIOS ORDER BY " + plataforma::sqlOrdenNombre("NOMBRE") + " ASC";
 
 registro::DescripcionRegistro descripcionUsuarios() {
     registro::DescripcionRegistro d;

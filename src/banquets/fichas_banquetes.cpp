@@ -1,5 +1,7 @@
 #include "fichas_banquetes.h"
 
+#include "platform/nombres.h"
+
 #include "ordenar_paras_banquetes.h"
 
 #include "shell/mdi.h"
@@ -19,8 +21,8 @@ registro::DescripcionRegistro descripcionBanquetes() {
     d.titulo = kTitulo;
     d.tituloNuevo = "Fichas de Producción de banquetes - Nueva ficha de producción de banquetes";
     d.ayuda = "Ayuda/fichas_banquetes/index.htm";
-    d.sqlRegistros = "SELECT * FROM FICHASDEPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 ORDER BY idclasi_ficha, "
-                     "NOMBREFICHA";
+    d.sqlRegistros = "SELECT * FROM FICHASDEPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 ORDER BY idclasi_ficha, " +
+                     plataforma::sqlOrdenNombre("NOMBREFICHA");
     return d;
 }
 

@@ -1,6 +1,7 @@
 #include "recetas_base.h"
 
 #include "sesion/perfil.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "registro/formulario_registro.h"
@@ -45,7 +46,8 @@ registro::DescripcionRegistro descripcionRecetas() {
     d.tituloNuevo = "Recetas Base - Nueva receta base";
     d.mensajeVacia = "No hay ninguna Receta base dada de alta; se comenzará a crear una nueva.";
     d.ayuda = "Ayuda/recetas_base/index.htm";
-    d.sqlRegistros = "SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 1 ORDER BY idclasi_ficha, NOMBREFICHA";
+    d.sqlRegistros = "SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 1 ORDER BY idclasi_ficha, " +
+                     plataforma::sqlOrdenNombre("NOMBREFICHA");
     d.condicionNombre = "RB <> 0";  // a production sheet of the same name does not count
     d.mensajeDuplicado = "Ya existe otra Receta Base con el mismo Nombre";
     return d;

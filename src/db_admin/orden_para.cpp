@@ -1,5 +1,6 @@
 #include "orden_para.h"
 
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/reloj_arena.h"
@@ -92,9 +93,11 @@ void Mirar_orden_fichas_produccion(const QString& ruta) {
 int adaptarFichas(const QString& ruta) {
     plataforma::ConexionBD bd(ruta);
     plataforma::Transaccion t(bd);
-    const int fichas = numerarConsulta(bd, "SELECT Id_fichasproducto, idficha, Para FROM FICHASPRODUCTO "
-                                           "WHERE orden IS NULL OR orden = '' "
-                                           "ORDER BY idficha ASC, Para ASC, Id_fichasproducto ASC");
+    const int fichas = numerarConsulta(bd,
+                                       "SELECT Id_fichasproducto, idficha, Para FROM FICHASPRODUCTO "
+                                       "WHERE orden IS NULL OR orden = '' "
+                                       "ORDER BY idficha ASC, " +
+                                           plataforma::sqlOrdenNombre("Para") + " ASC, Id_fichasproducto ASC");
     t.confirmar();
     return fichas;
 }

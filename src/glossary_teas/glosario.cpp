@@ -2,6 +2,7 @@
 
 #include "apariencia.h"
 
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/reloj_arena.h"
@@ -63,8 +64,10 @@ informes::TrabajoImpresion trabajoGlosario() {
 
 }  // namespace
 
-const QString Glosario::kSqlRegistros = "SELECT * FROM [Glosario] WHERE [termino]<>'' ORDER BY termino";
-const QString Glosario::kSqlBusqueda = "SELECT * FROM [Glosario] ORDER BY [termino]ASC";
+const QString Glosario::kSqlRegistros =
+    "SELECT * FROM [Glosario] WHERE [termino]<>'' ORDER BY " + plataforma::sqlOrdenNombre("termino");
+const QString Glosario::kSqlBusqueda =
+    "SELECT * FROM [Glosario] ORDER BY " + plataforma::sqlOrdenNombre("[termino]") + " ASC";
 
 Glosario::Glosario(QWidget* padre) : registro::Formulario_registro(descripcionGlosario(), padre) {
     setWindowTitle(" Glosario de términos");

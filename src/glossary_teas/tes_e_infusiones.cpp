@@ -3,6 +3,7 @@
 #include "apariencia.h"
 
 #include "sesion/perfil.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"
@@ -93,7 +94,8 @@ QString textoColumna(const QSqlRecord& fila, const QString& columna) {
 
 }  // namespace
 
-const QString Tes_e_infusiones::kSqlRegistros = "SELECT * FROM [Productos] WHERE [NUMPRODUCTO]=0 ORDER BY [PRODUCTO]ASC";
+const QString Tes_e_infusiones::kSqlRegistros =
+    "SELECT * FROM [Productos] WHERE [NUMPRODUCTO]=0 ORDER BY " + plataforma::sqlOrdenNombre("[PRODUCTO]") + " ASC";
 const QString Tes_e_infusiones::kSufijo = "TEINF";
 
 QString Tes_e_infusiones::nombreMostrado(const QString& almacenado) {

@@ -1,5 +1,6 @@
 #include "tablas_auxiliares.h"
 
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 
@@ -56,7 +57,7 @@ const QList<DefinicionTabla>& definiciones() {
     static const QList<DefinicionTabla> kDefiniciones{
         {.clave = "variedaduva",
          .tabla = "variedaduva",
-         .sql = "SELECT * FROM [variedaduva] ORDER BY [variedad]ASC",
+         .sql = "SELECT * FROM [variedaduva] ORDER BY " + plataforma::sqlOrdenNombre("[variedad]") + " ASC",
          .titulo = "Variedades de Uva",
          .columnas = {{"Id", 0, false, "iduva", "Autonumérico"},
                       {"Variedad de Uva", 4625, false, "variedad", kTexto11 + "50"}},
@@ -69,7 +70,7 @@ const QList<DefinicionTabla>& definiciones() {
              "La variedad de uva no se puede eliminar ya que actualmente hay Vinos asociados a ésta."},
         {.clave = "Tipos_Movimientos",
          .tabla = "Tipos_Movimientos",
-         .sql = "SELECT * FROM [Tipos_Movimientos] ORDER BY [Tipo]ASC",
+         .sql = "SELECT * FROM [Tipos_Movimientos] ORDER BY " + plataforma::sqlOrdenNombre("[Tipo]") + " ASC",
          .titulo = "Tipos de movimientos del Almacén",
          .columnas = {{"ID", 0, false, "Id", "Autonumérico"},
                       {"Motivo del movimiento", 3931, false, "Tipo", kTexto11 + "25"},
@@ -78,7 +79,7 @@ const QList<DefinicionTabla>& definiciones() {
          .prefijoCuenta = "Nº de tipos de movimiento: "},
         {.clave = "Familia",
          .tabla = "FAMILIA",
-         .sql = "SELECT * FROM [FAMILIA] ORDER BY [FAMILIA]ASC",
+         .sql = "SELECT * FROM [FAMILIA] ORDER BY " + plataforma::sqlOrdenNombre("[FAMILIA]") + " ASC",
          .titulo = "Familias",
          .columnas = {{"NUMFAMILIA", 0, false, "NUMFAMILIA", "Doble"},
                       {"Familia", 4625, false, "Familia", kTexto11 + "50"}},
@@ -104,7 +105,7 @@ const QList<DefinicionTabla>& definiciones() {
          .paso = 1000},
         {.clave = "Unidades",
          .tabla = "UNIDADES",
-         .sql = "SELECT * FROM [UNIDADES] ORDER BY [UNIDAD]ASC",
+         .sql = "SELECT * FROM [UNIDADES] ORDER BY " + plataforma::sqlOrdenNombre("[UNIDAD]") + " ASC",
          .titulo = "Unidades",
          .columnas = {{"ID", 0, false, "Id", "Autonumérico"},
                       {"Unidad", 1619, false, "Unidad", kTexto11 + "10"},
@@ -128,7 +129,8 @@ const QList<DefinicionTabla>& definiciones() {
              "La unidad de medida no se puede eliminar ya que actualmente hay Productos con esta unidad."},
         {.clave = "Familia_proveedor",
          .tabla = "Familias_proveedores",
-         .sql = "SELECT * FROM [Familias_proveedores] ORDER BY [Familia_proveedor]ASC",
+         .sql = "SELECT * FROM [Familias_proveedores] ORDER BY " + plataforma::sqlOrdenNombre("[Familia_proveedor]") +
+                " ASC",
          .titulo = "Familias de Proveedores",
          .columnas = {{"ID", 0, false, "Id", "Autonumérico"},
                       {"Familia", 4625, false, "Familia_proveedor", kTexto11 + "40"}},

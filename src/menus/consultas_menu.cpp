@@ -57,7 +57,8 @@ QList<registro::EntradaLista> botellasDelVino(plataforma::ConexionBD& bd, const 
         QString sql = "SELECT Idvino, volbotellas, \"añada\" FROM Vinos WHERE " + plataforma::sqlMismoNombre("nombre");
         if (soloBodega) sql += " AND corcho = 0";
         if (conVolumen) sql += " AND volbotellas <> ''";
-        QSqlQuery q = b.consulta(sql + " ORDER BY volbotellas, Idvino", {plataforma::claveNombre(nombre)});
+        QSqlQuery q = b.consulta(sql + " ORDER BY " + plataforma::sqlOrdenNombre("volbotellas") + ", Idvino",
+                                 {plataforma::claveNombre(nombre)});
         QList<registro::EntradaLista> r;
         QStringList anadas;
         while (plataforma::siguienteFila(q)) {
@@ -153,6 +154,7 @@ QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QStr
     if (c.isEmpty() || d.isEmpty()) return QString();
     QVariant buscado;
     QString condicion = plataforma::nombreSql(c);
+    QString orden = condicion;
     if (tipo == "N") {
         bool ok = false;
         buscado = valor.trimmed().toDouble(&ok);
@@ -160,11 +162,11 @@ QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QStr
     } else {
         buscado = plataforma::claveNombre(valor);
         condicion = plataforma::sqlClaveNombre(condicion);
+        orden = plataforma::sqlOrdenNombre(orden);
     }
     // A statement kept with the connection: the orders look up every line's product and supplier.
     plataforma::ConsultaPreparada q(bd, QString("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 ASC LIMIT 1")
-                                            .arg(plataforma::nombreSql(d), plataforma::nombreSql(t), condicion,
-                                                 plataforma::nombreSql(c)));
+                                            .arg(plataforma::nombreSql(d), plataforma::nombreSql(t), condicion, orden));
     q.enlazar(1, buscado);
     if (!q.siguiente()) return QString();
     const QVariant v = q.valor(0);

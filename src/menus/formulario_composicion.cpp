@@ -1,6 +1,7 @@
 #include "formulario_composicion.h"
 
 #include "sesion/perfil.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -59,10 +60,10 @@ registro::IndiceRegistros::Lector claves(const QString& tabla, OrdenComposicion 
 }  // namespace
 
 QString sqlComposicion(const QString& tabla, OrdenComposicion orden, const QString& columnas) {
-    const char* por = orden == OrdenComposicion::PorNombre   ? "nombre ASC, IdMenu"
-                      : orden == OrdenComposicion::PorFecha ? "Fecha DESC, IdMenu"
-                                                            : "Fecha ASC, IdMenu";
-    return "SELECT " + columnas + " FROM " + tabla + " ORDER BY " + QLatin1String(por);
+    const QString por = orden == OrdenComposicion::PorNombre  ? plataforma::sqlOrdenNombre("nombre") + " ASC, IdMenu"
+                        : orden == OrdenComposicion::PorFecha ? QString("Fecha DESC, IdMenu")
+                                                              : QString("Fecha ASC, IdMenu");
+    return "SELECT " + columnas + " FROM " + tabla + " ORDER BY " + por;
 }
 
 registro::DescripcionRegistro descripcionComposicion(const QString& tabla, const QString& mensajeDuplicado) {

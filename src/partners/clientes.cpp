@@ -8,6 +8,7 @@
 #include "impresion.h"
 
 #include "sesion/perfil.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -97,9 +98,12 @@ void cabeceraSola(QTableWidget* t, int columna, const QString& texto) {
 
 }  // namespace
 
-const QString Clientes::kSqlCarga = "SELECT * FROM [Clientes] WHERE [idclientes]<>0 ORDER BY Nombre";
-const QString Clientes::kSqlNombre = "SELECT * FROM [Clientes] WHERE [idclientes]<>0 ORDER BY [nombre]ASC";
-const QString Clientes::kSqlRazon = "SELECT * FROM [Clientes] WHERE [idclientes]<>0 ORDER BY [razoncomercial]ASC";
+const QString Clientes::kSqlCarga =
+    "SELECT * FROM [Clientes] WHERE [idclientes]<>0 ORDER BY " + plataforma::sqlOrdenNombre("Nombre");
+const QString Clientes::kSqlNombre =
+    "SELECT * FROM [Clientes] WHERE [idclientes]<>0 ORDER BY " + plataforma::sqlOrdenNombre("[nombre]") + " ASC";
+const QString Clientes::kSqlRazon = "SELECT * FROM [Clientes] WHERE [idclientes]<>0 ORDER BY " +
+                                    plataforma::sqlOrdenNombre("[razoncomercial]") + " ASC";
 
 namespace {
 
@@ -114,8 +118,9 @@ QList<qint64> clavesEnOrden(plataforma::ConexionBD& bd, const QString& orden) {
 
 Clientes::Clientes(QWidget* padre)
     : registro::Formulario_registro(descripcionClientes(), padre),
-      porNombre_([](plataforma::ConexionBD& bd) { return clavesEnOrden(bd, "nombre"); }),
-      porRazon_([](plataforma::ConexionBD& bd) { return clavesEnOrden(bd, "razoncomercial"); }) {
+      porNombre_([](plataforma::ConexionBD& bd) { return clavesEnOrden(bd, plataforma::sqlOrdenNombre("nombre")); }),
+      porRazon_(
+          [](plataforma::ConexionBD& bd) { return clavesEnOrden(bd, plataforma::sqlOrdenNombre("razoncomercial")); }) {
     construir();
 }
 
@@ -291,9 +296,10 @@ void Clientes::cargar_listas() {
     const bool modificado = Registro_modificado();
     const struct {
         const char* control;
-        const char* sql;
-    } listas[] = {{"ciudad", "SELECT CIUDAD FROM [CIUDADES] ORDER BY [CIUDAD]ASC"},
-                  {"pais", "SELECT PAIS FROM [PAISES] ORDER BY [PAIS]ASC"}};
+        QString sql;
+    } listas[] = {
+        {"ciudad", "SELECT CIUDAD FROM [CIUDADES] ORDER BY " + plataforma::sqlOrdenNombre("[CIUDAD]") + " ASC"},
+        {"pais", "SELECT PAIS FROM [PAISES] ORDER BY " + plataforma::sqlOrdenNombre("[PAIS]") + " ASC"}};
     for (const auto& l : listas) {
         QStringList valores;
         try {

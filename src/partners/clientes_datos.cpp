@@ -3,6 +3,7 @@
 #include "menus/consultas_menu.h"
 
 #include "consultas.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
@@ -82,8 +83,10 @@ QString nombreLocalizar(const QString& nombre, const QString& apellido1, const Q
 }
 
 qint64 idClientePorNombre(plataforma::ConexionBD& bd, const QString& nombre) {
-    QSqlQuery q = bd.consulta("SELECT IdClientes, nombre, apellido1, apellido2 FROM CLIENTES WHERE IdClientes <> 0 "
-                              "ORDER BY nombre ASC");
+    QSqlQuery q = bd.consulta(
+        "SELECT IdClientes, nombre, apellido1, apellido2 FROM CLIENTES WHERE IdClientes <> 0 "
+        "ORDER BY " +
+        plataforma::sqlOrdenNombre("nombre") + " ASC");
     while (plataforma::siguienteFila(q))
         if (nombreLocalizar(q.value(1).toString(), q.value(2).toString(), q.value(3).toString()) == nombre)
             return q.value(0).toLongLong();
@@ -96,8 +99,11 @@ void Preguntar_cliente(const QString& pregunta, const QString& titulo) {
     QList<registro::EntradaLista> clientes;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta("SELECT IdClientes, nombre, apellido1, apellido2 FROM CLIENTES WHERE IdClientes <> 0 "
-                                  "ORDER BY nombre ASC, apellido1 ASC, apellido2 ASC");
+        QSqlQuery q = bd.consulta(
+            "SELECT IdClientes, nombre, apellido1, apellido2 FROM CLIENTES WHERE IdClientes <> 0 "
+            "ORDER BY " +
+            plataforma::sqlOrdenNombre("nombre") + " ASC, " + plataforma::sqlOrdenNombre("apellido1") + " ASC, " +
+            plataforma::sqlOrdenNombre("apellido2") + " ASC");
         while (plataforma::siguienteFila(q)) {
             const QString n = nombreSelector(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
             if (!n.isEmpty()) clientes << registro::EntradaLista{q.value(0), n};

@@ -7,6 +7,7 @@
 #include "impresion.h"
 
 #include "sesion/perfil.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -111,9 +112,12 @@ QToolButton* botonLista(QWidget* padre, const QString& nombre, const QString& ay
 
 }  // namespace
 
-const QString Proveedores::kSqlCarga = "SELECT * FROM [Proveedores] ORDER BY PROVEEDOR";
-const QString Proveedores::kSqlNombre = "SELECT * FROM [Proveedores] ORDER BY [PROVEEDOR]ASC";
-const QString Proveedores::kSqlFamilia = "SELECT * FROM [Proveedores] ORDER BY [TIPODEPRODUCTO]ASC";
+const QString Proveedores::kSqlCarga =
+    "SELECT * FROM [Proveedores] ORDER BY " + plataforma::sqlOrdenNombre("PROVEEDOR");
+const QString Proveedores::kSqlNombre =
+    "SELECT * FROM [Proveedores] ORDER BY " + plataforma::sqlOrdenNombre("[PROVEEDOR]") + " ASC";
+const QString Proveedores::kSqlFamilia =
+    "SELECT * FROM [Proveedores] ORDER BY " + plataforma::sqlOrdenNombre("[TIPODEPRODUCTO]") + " ASC";
 
 Proveedores::Proveedores(QWidget* padre) : registro::Formulario_registro(descripcionProveedores(), padre) {
     construir();

@@ -1,5 +1,6 @@
 #include "tabla_precios.h"
 
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
@@ -68,12 +69,13 @@ void TablaPrecios::escribirFila(int r, const FilaPrecio& f) {
 }
 
 void TablaPrecios::Visualizar(plataforma::ConexionBD& bd, qint64 idProveedor) {
-    const QString sql =
-        tipo_ == Tipo::Productos
-            ? "SELECT \"Productos.IDPRODUCTO\", PRODUCTO, UNIDADES, costo FROM informe_prodpro "
-              "WHERE \"Prodpro.IDPROVEEDOR\" = ? ORDER BY PRODUCTO ASC"
-            : "SELECT \"Vinos.IDVINO\", NOMBRE, VOLBOTELLAS, costo FROM informe_provvino "
-              "WHERE \"provvino.IDPROVEEDOR\" = ? ORDER BY NOMBRE ASC";
+    const QString sql = tipo_ == Tipo::Productos
+                            ? "SELECT \"Productos.IDPRODUCTO\", PRODUCTO, UNIDADES, costo FROM informe_prodpro "
+                              "WHERE \"Prodpro.IDPROVEEDOR\" = ? ORDER BY " +
+                                  plataforma::sqlOrdenNombre("PRODUCTO") + " ASC"
+                            : "SELECT \"Vinos.IDVINO\", NOMBRE, VOLBOTELLAS, costo FROM informe_provvino "
+                              "WHERE \"provvino.IDPROVEEDOR\" = ? ORDER BY " +
+                                  plataforma::sqlOrdenNombre("NOMBRE") + " ASC";
     QSqlQuery q = bd.consulta(sql, {idProveedor});
     QList<FilaPrecio> filas;
     while (plataforma::siguienteFila(q)) {

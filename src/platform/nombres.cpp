@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
 
 namespace plataforma {
 
@@ -13,26 +14,50 @@ bool sinAnchura(char16_t c) { return c == 0x200B || c == 0x200C || c == 0x200D |
 
 bool asciiEnBlanco(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The key of a UTF-8 name made of ASCII and of the Latin-1 letters and signs whose capital is
+// one of them (Spanish names: á, ñ, ü, ç, º, ¿...), byte by byte, into `r`; false, with `r`
+// undefined, for any other text (a blank other than ASCII's at an end, a sign that shows nothing,
+// ß, ÿ, µ...), which claveNombre keys.
+bool claveLatina(const unsigned char* p, int n, std::string& r) {
+    int a = 0, b = n;
+    while (a < b && asciiEnBlanco(p[a])) ++a;
+    while (b > a && asciiEnBlanco(p[b - 1])) --b;
+    r.resize(size_t(b - a));
+    char* o = r.data();
+    for (int i = a; i < b; ++i) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            *o++ = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+            continue;
+        }
+        if (i + 1 >= b || (p[i + 1] & 0xC0) != 0x80) return false;
+        const unsigned char d = p[i + 1];
+        if (c == 0xC2) {
+            // U+00A1-U+00BF but µ: signs without a capital (¡ ª º ¿ « »...).
+            if (d < 0xA1 || d == 0xB5) return false;
+        } else if (c == 0xC3) {
+            // U+00C0-U+00FF but ß, ÷, ÿ: the small letters' capitals are 32 below.
+            if (d == 0x9F || d == 0xB7 || d == 0xBF) return false;
+        } else {
+            return false;
+        }
+        *o++ = char(c);
+        *o++ = char(c == 0xC3 && d >= 0xA0 ? d - 0x20 : d);
+        ++i;
+    }
+    return true;
+}
+
 void fnClaveNombre(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    // Most names are ASCII: trimmed and put in capitals byte by byte, as upper() does.
+    // Most names are ASCII or Spanish: trimmed and put in capitals byte by byte, as upper() does.
     const auto* p = sqlite3_value_text(argv[0]);
     const int n = sqlite3_value_bytes(argv[0]);
     if (!p) return sqlite3_result_null(ctx);
-    bool ascii = true;
-    for (int i = 0; i < n && ascii; ++i) ascii = p[i] < 0x80;
-    if (ascii) {
-        int a = 0, b = n;
-        while (a < b && asciiEnBlanco(p[a])) ++a;
-        while (b > a && asciiEnBlanco(p[b - 1])) --b;
-        std::string r(reinterpret_cast<const char*>(p) + a, size_t(b - a));
-        for (char& c : r)
-            if (c >= 'a' && c <= 'z') c = char(c - 32);
-        sqlite3_result_text(ctx, r.data(), int(r.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    const QString s = claveNombre(QString::fromUtf8(reinterpret_cast<const char*>(p), n));
-    sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    thread_local std::string r;
+    if (claveLatina(p, n, r)) return sqlite3_result_text(ctx, r.data(), int(r.size()), SQLITE_TRANSIENT);
+    const QByteArray s = claveNombre(QString::fromUtf8(reinterpret_cast<const char*>(p), n)).toUtf8();
+    sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace
@@ -51,6 +76,8 @@ QString claveNombre(const QString& texto) { return nombreGuardado(texto).toUpper
 QString sqlClaveNombre(const QString& expresion) { return "clave_nombre(" + expresion + ")"; }
 
 QString sqlMismoNombre(const QString& expresion) { return sqlClaveNombre(expresion) + " = ?"; }
+
+QString sqlOrdenNombre(const QString& expresion) { return sqlClaveNombre(expresion) + " COLLATE NOCASE"; }
 
 QString sqlInicioNombre(const QString& expresion) { return sqlClaveNombre(expresion) + " LIKE ? ESCAPE '\\'"; }
 

@@ -26,6 +26,12 @@ QString sqlClaveNombre(const QString& expresion);
 // "clave_nombre(expresion) = ?": compared with one bound value, claveNombre(name).
 QString sqlMismoNombre(const QString& expresion);
 
+// An ORDER BY term that orders records by a stored name: "clave_nombre(expresion) COLLATE
+// NOCASE", the name as compared in the program's letter order (the column's own order), so that
+// " Zanahoria" and "zanahoria\u00A0" take the place of "ZANAHORIA". The statement keeps its other
+// keys after it (the record's key last, to settle the spellings of one name).
+QString sqlOrdenNombre(const QString& expresion);
+
 // A search by the first letters of a name typed: "clave_nombre(expresion) LIKE ? ESCAPE '\\'",
 // bound to patronInicioNombre(typed) (its letters matched literally: "50%" finds "50% de cacao").
 QString sqlInicioNombre(const QString& expresion);

@@ -225,7 +225,8 @@ QList<qint64> clavesPorNumero(plataforma::ConexionBD& bd) {
 }
 
 QList<qint64> clavesPorNombre(plataforma::ConexionBD& bd) {
-    return leerClaves(bd, "SELECT IDPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 ORDER BY PRODUCTO, IDPRODUCTO");
+    return leerClaves(bd, "SELECT IDPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 ORDER BY " +
+                              plataforma::sqlOrdenNombre("PRODUCTO") + ", IDPRODUCTO");
 }
 
 // ---- Delete ------------------------------------------------------------------------------------

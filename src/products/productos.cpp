@@ -1,5 +1,6 @@
 #include "productos.h"
 
+#include "platform/nombres.h"
 #include "platform/busqueda_lista.h"
 #include "platform/errores.h"
 #include "platform/ordenes.h"
@@ -191,7 +192,8 @@ const QString kNombreMes[12] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "J
 
 const QString Productos::kSqlNumero =
     "SELECT * FROM [PRODUCTOS] WHERE [PRODUCTO]<>'' AND [NUMPRODUCTO]<>0 ORDER BY numproducto";
-const QString Productos::kSqlNombre = "SELECT * FROM [Productos] WHERE [NUMPRODUCTO]<>0 ORDER BY [PRODUCTO]ASC";
+const QString Productos::kSqlNombre =
+    "SELECT * FROM [Productos] WHERE [NUMPRODUCTO]<>0 ORDER BY " + plataforma::sqlOrdenNombre("[PRODUCTO]") + " ASC";
 
 // ---------------------------------------------------------------------------------------------
 // The season labels

@@ -1,5 +1,6 @@
 #include "tabla_proveedores.h"
 
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/consulta_preparada.h"
 #include "platform/formato.h"
@@ -54,9 +55,11 @@ void TablaProveedores::Visualizar_Tabla_Proveedores_producto(plataforma::Conexio
                                                              const QString& precioProducto,
                                                              const QVariant& valorProducto) {
     // Run at every step of the card: prepared once for the file's handle and kept with it.
-    plataforma::ConsultaPreparada q(bd, "SELECT \"Prodpro.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, "
-                                        "costo FROM informe_prodpro WHERE \"Productos.IDPRODUCTO\" = ? "
-                                        "ORDER BY PROVEEDOR ASC");
+    plataforma::ConsultaPreparada q(bd,
+                                    "SELECT \"Prodpro.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, "
+                                    "costo FROM informe_prodpro WHERE \"Productos.IDPRODUCTO\" = ? "
+                                    "ORDER BY " +
+                                        plataforma::sqlOrdenNombre("PROVEEDOR") + " ASC");
     q.enlazar(1, id);
     QList<PrecioProveedor> filas;
     while (q.siguiente()) {

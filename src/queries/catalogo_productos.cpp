@@ -2,6 +2,7 @@
 #include "catalogo.h"
 
 #include "partners/consultas.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "products/catalogo.h"
@@ -62,27 +63,31 @@ Catalogo construir() {
     k.ancho = 5985;
     k.anchoConsulta = 3495, k.xEjecutar = 3720, k.anchoTabla = 5715, k.anchoEspera = 5040, k.xCuenta = 2760;
 
-    k.consultas << sinPregunta("Todos los Productos", kSelectProductos + "WHERE NUMPRODUCTO <> 0 ORDER BY PRODUCTO",
-                               "PRODUCTOS");
+    k.consultas << sinPregunta(
+        "Todos los Productos",
+        kSelectProductos + "WHERE NUMPRODUCTO <> 0 ORDER BY " + plataforma::sqlOrdenNombre("PRODUCTO"), "PRODUCTOS");
     k.consultas << sinPregunta("Productos usados en el Restaurante",
-                               kSelectProductos + "WHERE " + kUsado + " AND NUMPRODUCTO <> 0 ORDER BY PRODUCTO",
+                               kSelectProductos + "WHERE " + kUsado + " AND NUMPRODUCTO <> 0 ORDER BY " +
+                                   plataforma::sqlOrdenNombre("PRODUCTO"),
                                "PRODUCTOS USADOS EN EL RESTAURANTE");
     // "Not used" by NOT EXISTS: a line without product takes no product off the list.
     k.consultas << sinPregunta("Productos NO usados en el Restaurante",
-                               kSelectProductos + "WHERE NOT " + kUsado + " AND NUMPRODUCTO <> 0 ORDER BY PRODUCTO",
+                               kSelectProductos + "WHERE NOT " + kUsado + " AND NUMPRODUCTO <> 0 ORDER BY " +
+                                   plataforma::sqlOrdenNombre("PRODUCTO"),
                                "PRODUCTOS NO USADOS EN EL RESTAURANTE");
 
     k.consultas << consultaPorNombre(
-        "Productos que sirve un Proveedor", "A continuación, seleccione el Proveedor cuyos productos desea consultar:",
-        "SELECT * FROM [Proveedores]", "PROVEEDOR",
-        "SELECT \"Productos.IDPRODUCTO\", PRODUCTO, costo, UNIDADES FROM informe_prodpro WHERE PROVEEDOR = ? "
-        "ORDER BY PRODUCTO",
+        "Productos que sirve un Proveedor",
+        "A continuación, seleccione el Proveedor cuyos productos desea consultar:", "SELECT * FROM [Proveedores]",
+        "PROVEEDOR",
+        "SELECT \"Productos.IDPRODUCTO\", PRODUCTO, costo, UNIDADES FROM informe_prodpro WHERE " +
+            detalle_catalogo::nombreElegido("PROVEEDOR") + " ORDER BY " + plataforma::sqlOrdenNombre("PRODUCTO"),
         "PRODUCTOS QUE SIRVE EL PROVEEDOR", "Consultas_Productos_3Col.rpt", rellenarProductos, Destino::Productos);
 
     EntradaCatalogo c5;
     c5.nombre = "Familias";
     c5.preparar = [](Ejecucion& e, MemoriaVentana&) {
-        e.sql = "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA ORDER BY FAMILIA";
+        e.sql = "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA ORDER BY " + plataforma::sqlOrdenNombre("FAMILIA");
         e.titulo = "RELACIÓN DE FAMILIAS DE PRODUCTOS";
         e.informe = "Consultas_Productos_1Col.rpt";
         e.detalleVisible = false;

@@ -2,6 +2,7 @@
 #include "catalogo.h"
 
 #include "partners/clientes_datos.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "shell/dialogos.h"
@@ -82,32 +83,39 @@ Catalogo construirProveedores() {
     k.ancho = 8760;
     k.anchoConsulta = 6255, k.xEjecutar = 6480, k.anchoTabla = 8475, k.anchoEspera = 6480, k.xCuenta = 5520;
     k.conUnidad = true;
-    k.consultas << proveedores("Todos los Proveedores", kSelectProveedores + "ORDER BY PROVEEDOR", "PROVEEDORES");
+    k.consultas << proveedores("Todos los Proveedores",
+                               kSelectProveedores + "ORDER BY " + plataforma::sqlOrdenNombre("PROVEEDOR"),
+                               "PROVEEDORES");
     k.consultas << porNombre("Proveedores de una Familia de Productos",
                              "A continuación, seleccione la Familia de Productos cuyos proveedores desea consultar:",
                              shell::sqlNombresUnaVez("PROVEEDORES", "TIPODEPRODUCTO"), "TIPODEPRODUCTO",
                              kSelectProveedores + "WHERE " + detalle_catalogo::nombreElegido("TIPODEPRODUCTO") +
-                                 " ORDER BY PROVEEDOR",
+                                 " ORDER BY " + plataforma::sqlOrdenNombre("PROVEEDOR"),
                              "PROVEEDORES QUE SIRVEN LA FAMILIA DE PRODUCTOS", "Consultas_Proveedores_4Col.rpt", false,
                              false);
-    k.consultas << proveedores("Proveedores que tienen Productos",
-                               kSelectProveedores + "WHERE " + kTieneProductos + " ORDER BY PROVEEDOR",
-                               "PROVEEDORES QUE TIENEN PRODUCTOS");
-    k.consultas << proveedores("Proveedores que NO tienen Productos",
-                               kSelectProveedores + "WHERE NOT " + kTieneProductos + " ORDER BY PROVEEDOR",
-                               "PROVEEDORES QUE NO TIENEN PRODUCTOS");
+    k.consultas << proveedores(
+        "Proveedores que tienen Productos",
+        kSelectProveedores + "WHERE " + kTieneProductos + " ORDER BY " + plataforma::sqlOrdenNombre("PROVEEDOR"),
+        "PROVEEDORES QUE TIENEN PRODUCTOS");
+    k.consultas << proveedores(
+        "Proveedores que NO tienen Productos",
+        kSelectProveedores + "WHERE NOT " + kTieneProductos + " ORDER BY " + plataforma::sqlOrdenNombre("PROVEEDOR"),
+        "PROVEEDORES QUE NO TIENEN PRODUCTOS");
     k.consultas << porNombre("Proveedores que sirven un Producto",
                              "A continuación, seleccione el Producto cuyos proveedores desea consultar:",
                              "SELECT * FROM [Productos] WHERE [NUMPRODUCTO]<>0", "PRODUCTO",
                              "SELECT \"Prodpro.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, TIPODEPRODUCTO, "
-                             "costo, UNIDADES FROM informe_prodpro WHERE PRODUCTO = ? ORDER BY PROVEEDOR",
+                             "costo, UNIDADES FROM informe_prodpro WHERE " +
+                                 detalle_catalogo::nombreElegido("PRODUCTO") + " ORDER BY " +
+                                 plataforma::sqlOrdenNombre("PROVEEDOR"),
                              "PROVEEDORES QUE SIRVEN EL PRODUCTO", "Consultas_Proveedores_5Col.rpt", true, true);
-    k.consultas << porNombre("Proveedores que sirven un Vino",
-                             "A continuación, seleccione el Vino cuyos proveedores desea consultar:",
-                             "SELECT * FROM [Vinos] WHERE [NOMBRE]<>''", "NOMBRE",
-                             "SELECT \"provvino.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, TIPODEPRODUCTO, "
-                             "costo FROM informe_provvino WHERE NOMBRE = ? ORDER BY PROVEEDOR",
-                             "PROVEEDORES QUE SIRVEN EL VINO", "Consultas_Proveedores_5Col.rpt", true, false);
+    k.consultas << porNombre(
+        "Proveedores que sirven un Vino", "A continuación, seleccione el Vino cuyos proveedores desea consultar:",
+        "SELECT * FROM [Vinos] WHERE [NOMBRE]<>''", "NOMBRE",
+        "SELECT \"provvino.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, TIPODEPRODUCTO, "
+        "costo FROM informe_provvino WHERE " +
+            detalle_catalogo::nombreElegido("NOMBRE") + " ORDER BY " + plataforma::sqlOrdenNombre("PROVEEDOR"),
+        "PROVEEDORES QUE SIRVEN EL VINO", "Consultas_Proveedores_5Col.rpt", true, false);
     return k;
 }
 
@@ -128,8 +136,11 @@ Catalogo construirClientes() {
     c1.nombre = "Todos los Clientes";
     c1.preparar = [](Ejecucion& e, MemoriaVentana&) {
         // The reserved client row (key 0) is never listed.
-        e.sql = "SELECT IdClientes, nombre, apellido1, apellido2, telefono, ciudad FROM CLIENTES "
-                "WHERE IdClientes <> 0 ORDER BY apellido1, apellido2, nombre";
+        e.sql =
+            "SELECT IdClientes, nombre, apellido1, apellido2, telefono, ciudad FROM CLIENTES "
+            "WHERE IdClientes <> 0 ORDER BY " +
+            plataforma::sqlOrdenNombre("apellido1") + ", " + plataforma::sqlOrdenNombre("apellido2") + ", " +
+            plataforma::sqlOrdenNombre("nombre");
         e.informe = "Consultas_Clientes_3Col.rpt";
         e.titulo = "CLIENTES DEL RESTAURANTE";
         return true;

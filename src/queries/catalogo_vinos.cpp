@@ -2,6 +2,7 @@
 #include "catalogo.h"
 
 #include "partners/clientes_datos.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "shell/dialogos.h"
 #include "shell/preguntar_item.h"
@@ -66,28 +67,36 @@ Catalogo construirVinos() {
     k.ayuda = "consulta_vinos";
     k.ancho = 10110;
     k.anchoConsulta = 7575, k.xEjecutar = 7800, k.anchoTabla = 9795, k.anchoEspera = 8640, k.xCuenta = 6840;
-    k.consultas << vinos("Todos los Vinos", kSelectVinos + "WHERE nombre <> '' ORDER BY nombre", "VINOS");
-    k.consultas << vinos("Vinos usados en los Menús", kSelectVinos + "WHERE nombre <> '' AND " + kUsadoVinos + " ORDER BY nombre",
-                         "VINOS USADOS EN LOS MENÚS");
+    k.consultas << vinos("Todos los Vinos",
+                         kSelectVinos + "WHERE nombre <> '' ORDER BY " + plataforma::sqlOrdenNombre("nombre"), "VINOS");
+    k.consultas << vinos(
+        "Vinos usados en los Menús",
+        kSelectVinos + "WHERE nombre <> '' AND " + kUsadoVinos + " ORDER BY " + plataforma::sqlOrdenNombre("nombre"),
+        "VINOS USADOS EN LOS MENÚS");
     k.consultas << vinos("Vinos NO usados en los Menús",
-                         kSelectVinos + "WHERE nombre <> '' AND NOT " + kUsadoVinos + " ORDER BY nombre",
+                         kSelectVinos + "WHERE nombre <> '' AND NOT " + kUsadoVinos + " ORDER BY " +
+                             plataforma::sqlOrdenNombre("nombre"),
                          "VINOS NO USADOS EN LOS MENÚS");
     k.consultas << porNombreVino("Vinos de un determinado tipo",
-                             "A continuación, seleccione la Clasificación cuyos vinos desea consultar:",
-                             shell::sqlNombresUnaVez("Vinos", "clasificacionvino"), "clasificacionvino",
-                             kSelectVinos + "WHERE nombre <> '' AND " + nombreElegido("clasificacionvino") + " ORDER BY nombre",
-                             "VINOS DEL TIPO");
-    k.consultas << porNombreVino("Vinos de una bodega", "A continuación, seleccione la Bodega cuyos vinos desea consultar:",
-                             shell::sqlNombresUnaVez("Consulta Bodegas - Vinos", "nombrebodega"), "nombrebodega",
-                             "SELECT idvino, nombre, volbotellas, \"añada\", clasificacionvino FROM \"Consulta Bodegas - "
-                             "Vinos\" WHERE nombre <> '' AND " + nombreElegido("nombrebodega") + " ORDER BY nombre",
-                             "VINOS DE LA BODEGA");
+                                 "A continuación, seleccione la Clasificación cuyos vinos desea consultar:",
+                                 shell::sqlNombresUnaVez("Vinos", "clasificacionvino"), "clasificacionvino",
+                                 kSelectVinos + "WHERE nombre <> '' AND " + nombreElegido("clasificacionvino") +
+                                     " ORDER BY " + plataforma::sqlOrdenNombre("nombre"),
+                                 "VINOS DEL TIPO");
+    k.consultas << porNombreVino(
+        "Vinos de una bodega", "A continuación, seleccione la Bodega cuyos vinos desea consultar:",
+        shell::sqlNombresUnaVez("Consulta Bodegas - Vinos", "nombrebodega"), "nombrebodega",
+        "SELECT idvino, nombre, volbotellas, \"añada\", clasificacionvino FROM \"Consulta Bodegas - "
+        "Vinos\" WHERE nombre <> '' AND " +
+            nombreElegido("nombrebodega") + " ORDER BY " + plataforma::sqlOrdenNombre("nombre"),
+        "VINOS DE LA BODEGA");
     k.consultas << porNombreVino("Vinos que distruye un Proveedor",
-                             "A continuación, seleccione el Proveedor cuyos vinos desea consultar:",
-                             "SELECT Proveedor FROM [Proveedores] WHERE [Proveedor]<>''", "Proveedor",
-                             "SELECT \"Vinos.IDVINO\", NOMBRE, VOLBOTELLAS, \"añada\", CLASIFICACIONVINO FROM "
-                             "informe_provvino WHERE PROVEEDOR = ? ORDER BY NOMBRE",
-                             "VINOS QUE DISTRIBUYE EL PROVEEDOR");
+                                 "A continuación, seleccione el Proveedor cuyos vinos desea consultar:",
+                                 "SELECT Proveedor FROM [Proveedores] WHERE [Proveedor]<>''", "Proveedor",
+                                 "SELECT \"Vinos.IDVINO\", NOMBRE, VOLBOTELLAS, \"añada\", CLASIFICACIONVINO FROM "
+                                 "informe_provvino WHERE " +
+                                     nombreElegido("PROVEEDOR") + " ORDER BY " + plataforma::sqlOrdenNombre("NOMBRE"),
+                                 "VINOS QUE DISTRIBUYE EL PROVEEDOR");
 
     EntradaCatalogo c7;
     c7.nombre = "Vinos que ha tomado un Cliente";

@@ -1,6 +1,7 @@
 #include "condiciones.h"
 
 #include "partners/consultas.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "products/catalogo.h"
@@ -251,7 +252,7 @@ Composicion ListaCondiciones::componer(bool o) const {
     q.filas = int(partes.size());
     if (!partes.isEmpty()) q.sql += " AND (" + partes.join(union_) + ")";
     // A sheet whose RB was never set is a production sheet.
-    q.sql += " AND IFNULL(RB, 0) = ? ORDER BY NOMBREFICHA ASC";
+    q.sql += " AND IFNULL(RB, 0) = ? ORDER BY " + plataforma::sqlOrdenNombre("NOMBREFICHA") + " ASC";
     q.valores << v_->juego->rb;
     return q;
 }

@@ -77,10 +77,12 @@ RacionesPorFicha totalesAnteriores(ConexionBD& bd, qint64 idCarta, qint64 idCont
 }
 
 qint64 Ficha_id(ConexionBD& bd, const QString& nombre) {
-    const QVariant v = bd.valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
-                                "AND " + plataforma::sqlMismoNombre("NOMBREFICHA") +
-                                    " ORDER BY IDCLASI_FICHA, NOMBREFICHA LIMIT 1",
-                                {plataforma::claveNombre(nombre)});
+    const QVariant v = bd.valor(
+        "SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
+        "AND " +
+            plataforma::sqlMismoNombre("NOMBREFICHA") + " ORDER BY IDCLASI_FICHA, " +
+            plataforma::sqlOrdenNombre("NOMBREFICHA") + ", IDFICHA LIMIT 1",
+        {plataforma::claveNombre(nombre)});
     return v.isValid() ? v.toLongLong() : 0;
 }
 

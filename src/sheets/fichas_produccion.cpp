@@ -1,6 +1,7 @@
 #include "fichas_produccion.h"
 
 #include "sesion/perfil.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -124,7 +125,8 @@ QString desdeCabecera(const JuegoTablasFicha& j, const QString& columnas = "*") 
 }  // namespace
 
 const QString Fichas_de_Produccion::kSqlRegistros =
-    "SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 ORDER BY idclasi_ficha, NOMBREFICHA";
+    "SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 ORDER BY idclasi_ficha, " +
+    plataforma::sqlOrdenNombre("NOMBREFICHA");
 const QString Fichas_de_Produccion::kSqlNumero =
     "SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 ORDER BY NUMFICHA";
 
@@ -146,11 +148,12 @@ Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidg
     : registro::Formulario_registro(descripcionDe(variante), padre),
       v_(variante),
       sqlRegistros_(desdeCabecera(*variante.juego) + " WHERE " + filasDelJuego(*variante.juego) +
-                    " ORDER BY idclasi_ficha, NOMBREFICHA"),
+                    " ORDER BY idclasi_ficha, " + plataforma::sqlOrdenNombre("NOMBREFICHA")),
       sqlNumero_(desdeCabecera(*variante.juego) + " WHERE " + filasDelJuego(*variante.juego) + " ORDER BY NUMFICHA"),
-      porClasificacion_([f = desdeCabecera(*variante.juego, "IDFICHA") + " WHERE " + filasDelJuego(*variante.juego)](
-                            plataforma::ConexionBD& bd) {
-          return leerClaves(bd, f + " ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
+      porClasificacion_([f = desdeCabecera(*variante.juego, "IDFICHA") + " WHERE " +
+                             filasDelJuego(*variante.juego)](plataforma::ConexionBD& bd) {
+          return leerClaves(bd,
+                            f + " ORDER BY idclasi_ficha, " + plataforma::sqlOrdenNombre("NOMBREFICHA") + ", IDFICHA");
       }),
       porNumero_([f = desdeCabecera(*variante.juego, "IDFICHA") + " WHERE " + filasDelJuego(*variante.juego)](
                      plataforma::ConexionBD& bd) { return leerClaves(bd, f + " ORDER BY NUMFICHA, IDFICHA"); }) {

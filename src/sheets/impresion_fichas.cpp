@@ -3,6 +3,7 @@
 #include "consultas_ficha.h"
 #include "coste_ficha.h"
 #include "lectura_ficha.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -218,7 +219,9 @@ void Preguntar_fichas(const QString& pregunta, const QString& titulo, const Jueg
 
 void Preguntar_fichas_RB(const QString& pregunta, const QString& titulo) {
     rellenarLista(titulo, pregunta,
-                  "SELECT IDFICHA, NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA <> -1 ORDER BY NOMBREFICHA", {});
+                  "SELECT IDFICHA, NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA <> -1 ORDER BY " +
+                      plataforma::sqlOrdenNombre("NOMBREFICHA") + ", IDFICHA",
+                  {});
 }
 
 QList<qint64> fichasElegidas() {

@@ -1,6 +1,7 @@
 #include "ordenar_paras.h"
 
 #include "editor_ficha.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/errores.h"
 #include "platform/dialogo.h"
@@ -123,9 +124,10 @@ void ModeloElaboraciones::reordenarParas(const QList<int>& orden) { filas_ = reo
 
 void Romper_orden(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idFicha) {
     plataforma::Transaccion t(bd);
-    QSqlQuery q = bd.consulta(QString("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %2 ASC, %1 ASC")
+    QSqlQuery q = bd.consulta(QString("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %5 ASC, %1 ASC")
                                   .arg(plataforma::nombreSql(j.colLineaId), plataforma::nombreSql(j.colLineaPara),
-                                       plataforma::nombreSql(j.lineas), plataforma::nombreSql(j.colLineaFicha)),
+                                       plataforma::nombreSql(j.lineas), plataforma::nombreSql(j.colLineaFicha),
+                                       plataforma::sqlOrdenNombre(plataforma::nombreSql(j.colLineaPara))),
                               {idFicha});
     QList<std::pair<qint64, qint64>> cambios;
     QString visto;

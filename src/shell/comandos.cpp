@@ -5,6 +5,7 @@
 #include "acerca_de.h"
 #include "globales.h"
 #include "mdi.h"
+#include "platform/nombres.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/programa.h"
@@ -188,21 +189,28 @@ void Mostrar_Modif_tabla(const QString& tabla, const QString& sql, const QString
 }
 
 void Visualizar_tipos_de_uvas() {
-    Mostrar_Modif_tabla("variedaduva", "SELECT * FROM [variedaduva] ORDER BY [variedad]ASC", "Variedades de Uva");
+    Mostrar_Modif_tabla("variedaduva",
+                        "SELECT * FROM [variedaduva] ORDER BY " + plataforma::sqlOrdenNombre("[variedad]") + " ASC",
+                        "Variedades de Uva");
 }
 void Visualizar_tipos_movimientos() {
-    Mostrar_Modif_tabla("Tipos_Movimientos", "SELECT * FROM [Tipos_Movimientos] ORDER BY [Tipo]ASC",
+    Mostrar_Modif_tabla("Tipos_Movimientos",
+                        "SELECT * FROM [Tipos_Movimientos] ORDER BY " + plataforma::sqlOrdenNombre("[Tipo]") + " ASC",
                         "Tipos de movimientos del Almacén");
 }
 void Visualizar_unidades() {
-    Mostrar_Modif_tabla("Unidades", "SELECT * FROM [UNIDADES] ORDER BY [UNIDAD]ASC", "Unidades");
+    Mostrar_Modif_tabla(
+        "Unidades", "SELECT * FROM [UNIDADES] ORDER BY " + plataforma::sqlOrdenNombre("[UNIDAD]") + " ASC", "Unidades");
 }
 void Visualizar_familias() {
-    Mostrar_Modif_tabla("Familia", "SELECT * FROM [FAMILIA] ORDER BY [FAMILIA]ASC", "Familias");
+    Mostrar_Modif_tabla(
+        "Familia", "SELECT * FROM [FAMILIA] ORDER BY " + plataforma::sqlOrdenNombre("[FAMILIA]") + " ASC", "Familias");
 }
 void Visualizar_familias_proveedores() {
-    Mostrar_Modif_tabla("Familia_proveedor", "SELECT * FROM [Familias_proveedores] ORDER BY [Familia_proveedor]ASC",
-                        "Familias de Proveedores");
+    Mostrar_Modif_tabla(
+        "Familia_proveedor",
+        "SELECT * FROM [Familias_proveedores] ORDER BY " + plataforma::sqlOrdenNombre("[Familia_proveedor]") + " ASC",
+        "Familias de Proveedores");
 }
 void Visualizar_clasificaciones_recetas_base() {
     Mostrar_Modif_tabla("Clasificaciones_RB", "SELECT * FROM [CLASIFICACION_RB] ORDER BY [NUMCLASI]ASC",

@@ -2,6 +2,7 @@
 
 #include "sesion/claves.h"
 #include "sesion_menus.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -20,7 +21,8 @@ namespace acceso {
 
 namespace {
 
-const char* const kSqlUsuarios = "SELECT rowid AS fila_usuario, * FROM USUARIOS ORDER BY NOMBRE ASC";
+const QString kSqlUsuarios =
+    "SELECT rowid AS fila_usuario, * FROM USUARIOS ORDER BY " + plataforma::sqlOrdenNombre("NOMBRE") + " ASC, rowid";
 
 // The user's row: the first, in name order, whose name matches without regard to case.
 // Returns false when there is none.
@@ -291,7 +293,7 @@ void Cambiar_usuario() {
     bool hayUsuarios = false;
     auto leerUsuarios = [&hayUsuarios] {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        hayUsuarios = bd.hayFilas("SELECT * FROM USUARIOS ORDER BY NOMBRE ASC");
+        hayUsuarios = bd.hayFilas("SELECT 1 FROM USUARIOS");
     };
     try {
         try {

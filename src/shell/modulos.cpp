@@ -250,7 +250,7 @@ void Main() {
         try {
             {
                 plataforma::ConexionBD bd(Ruta_base_datos, true);
-                hayUsuarios = bd.hayFilas("SELECT * FROM USUARIOS ORDER BY NOMBRE ASC");
+                hayUsuarios = bd.hayFilas("SELECT 1 FROM USUARIOS");
             }
             // Without users (the administrator's start) the file's schema is checked now; with
             // users the log-in does it.

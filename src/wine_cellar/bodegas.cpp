@@ -5,6 +5,7 @@
 
 #include "sesion/perfil.h"
 #include "partners/apariencia.h"
+#include "platform/nombres.h"
 #include "platform/iconos.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -60,8 +61,10 @@ registro::DescripcionRegistro descripcionBodegas() {
 
 }  // namespace
 
-const QString Bodegas::kSqlCarga = "SELECT * FROM [Bodega] WHERE [nombrebodega]<>'' ORDER BY nombrebodega";
-const QString Bodegas::kSqlNombre = "SELECT * FROM [Bodega] ORDER BY [nombrebodega]ASC";
+const QString Bodegas::kSqlCarga =
+    "SELECT * FROM [Bodega] WHERE [nombrebodega]<>'' ORDER BY " + plataforma::sqlOrdenNombre("nombrebodega");
+const QString Bodegas::kSqlNombre =
+    "SELECT * FROM [Bodega] ORDER BY " + plataforma::sqlOrdenNombre("[nombrebodega]") + " ASC";
 
 Bodegas::Bodegas(QWidget* padre) : registro::Formulario_registro(descripcionBodegas(), padre) { construir(); }
 
@@ -157,7 +160,7 @@ QVariant Bodegas::idPorNombre(const QString& nombre) {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         return bd.valor("SELECT IdBodega FROM Bodega WHERE " + plataforma::sqlMismoNombre("nombrebodega") +
-                            " ORDER BY nombrebodega, IdBodega LIMIT 1",
+                            " ORDER BY " + plataforma::sqlOrdenNombre("nombrebodega") + ", IdBodega LIMIT 1",
                         {plataforma::claveNombre(nombre)});
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);

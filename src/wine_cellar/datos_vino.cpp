@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "registro/formulario_registro.h"
@@ -167,8 +168,8 @@ void AlmacenVino::escribir(plataforma::ConexionBD& bd, qint64 idVino) const {
 
 QString Signo(plataforma::ConexionBD& bd, const QString& tipo) {
     return bd
-        .valor("SELECT Signo FROM Tipos_Movimientos WHERE " + plataforma::sqlMismoNombre("Tipo") +
-                   " ORDER BY Tipo LIMIT 1",
+        .valor("SELECT Signo FROM Tipos_Movimientos WHERE " + plataforma::sqlMismoNombre("Tipo") + " ORDER BY " +
+                   plataforma::sqlOrdenNombre("Tipo") + " LIMIT 1",
                {plataforma::claveNombre(tipo)})
         .toString();
 }
@@ -286,7 +287,8 @@ void DistribuidoresVino::leer(plataforma::ConexionBD& bd, qint64 idVino, const Q
     filas_.clear();
     QSqlQuery q = bd.consulta(
         "SELECT \"provvino.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, costo FROM informe_provvino "
-        "WHERE \"Vinos.IDVINO\" = ? ORDER BY PROVEEDOR",
+        "WHERE \"Vinos.IDVINO\" = ? ORDER BY " +
+            plataforma::sqlOrdenNombre("PROVEEDOR"),
         {idVino});
     while (plataforma::siguienteFila(q)) {
         Distribuidor d;

@@ -8,6 +8,7 @@
 #include "partners/apariencia.h"
 #include "partners/enlaces.h"
 #include "partners/proveedores.h"
+#include "platform/nombres.h"
 #include "platform/iconos.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -210,15 +211,19 @@ QList<qint64> clavesEnOrden(plataforma::ConexionBD& bd, const QString& orden) {
 
 }  // namespace
 
-const QString vinos::kSqlCarga = "SELECT * FROM [vinos] ORDER BY nombre";
-const QString vinos::kSqlNombre = "SELECT * FROM [Vinos] ORDER BY [nombre]ASC";
-const QString vinos::kSqlBusqueda = "SELECT * FROM [Vinos] ORDER BY [nombre]ASC, [añada]DESC,[VOLBOTELLAS]ASC";
+const QString vinos::kSqlCarga = "SELECT * FROM [vinos] ORDER BY " + plataforma::sqlOrdenNombre("nombre");
+const QString vinos::kSqlNombre = "SELECT * FROM [Vinos] ORDER BY " + plataforma::sqlOrdenNombre("[nombre]") + " ASC";
+const QString vinos::kSqlBusqueda = "SELECT * FROM [Vinos] ORDER BY " + plataforma::sqlOrdenNombre("[nombre]") +
+                                    " ASC, [añada]DESC, " + plataforma::sqlOrdenNombre("[VOLBOTELLAS]") + " ASC";
 
 vinos::vinos(QWidget* padre)
     : registro::Formulario_registro(descripcionVinos(), padre),
-      porNombre_([](plataforma::ConexionBD& bd) { return clavesEnOrden(bd, "nombre, Idvino"); }),
+      porNombre_([](plataforma::ConexionBD& bd) {
+          return clavesEnOrden(bd, plataforma::sqlOrdenNombre("nombre") + ", Idvino");
+      }),
       porBusqueda_([](plataforma::ConexionBD& bd) {
-          return clavesEnOrden(bd, "nombre ASC, \"añada\" DESC, volbotellas ASC, Idvino");
+          return clavesEnOrden(bd, plataforma::sqlOrdenNombre("nombre") + " ASC, \"añada\" DESC, " +
+                                       plataforma::sqlOrdenNombre("volbotellas") + " ASC, Idvino");
       }) {
     construir();
     construirRejillas();

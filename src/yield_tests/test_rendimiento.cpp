@@ -7,6 +7,7 @@
 #include "lecturas_rendimiento.h"
 
 #include "sesion/perfil.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/busqueda_lista.h"
 #include "platform/dialogo.h"
@@ -136,11 +137,13 @@ private:
 
 }  // namespace
 
-const QString Test_rendimiento::kSqlCarga =
-    "SELECT * FROM [Test_rendimiento_productos] ORDER BY [PRODUCTO]ASC,[Peso_bruto_cant]ASC";
-const QString Test_rendimiento::kSqlProducto = "SELECT * FROM [Test_rendimiento_productos] WHERE "
-                                               "[Id_producto] = ? ORDER BY [PRODUCTO]ASC,[PESO_BRUTO_CANT]ASC";
-const QString Test_rendimiento::kSqlNombre = "SELECT * FROM [Test_rendimiento_productos] ORDER BY [PRODUCTO]ASC";
+const QString Test_rendimiento::kSqlCarga = "SELECT * FROM [Test_rendimiento_productos] ORDER BY " +
+                                            plataforma::sqlOrdenNombre("[PRODUCTO]") + " ASC,[Peso_bruto_cant]ASC";
+const QString Test_rendimiento::kSqlProducto =
+    "SELECT * FROM [Test_rendimiento_productos] WHERE [Id_producto] = ? ORDER BY " +
+    plataforma::sqlOrdenNombre("[PRODUCTO]") + " ASC,[PESO_BRUTO_CANT]ASC";
+const QString Test_rendimiento::kSqlNombre =
+    "SELECT * FROM [Test_rendimiento_productos] ORDER BY " + plataforma::sqlOrdenNombre("[PRODUCTO]") + " ASC";
 
 std::function<QWidget*(const informes::TrabajoImpresion&)>& Test_rendimiento::impresora() {
     static std::function<QWidget*(const informes::TrabajoImpresion&)> f = [](const informes::TrabajoImpresion& t) {

@@ -518,6 +518,71 @@ private slots:
         QCOMPARE(visible(bd.valor(leer, {w->Id_registro()}).toString()), visible(marca + final));
     }
 
+    // A record whose name is stored with a blank or a non-breaking space before it takes its
+    // place among the others: renamed "Zzzz…" so stored, the first record of a window in its order
+    // by name goes last, and so does its line in a print of the records by name.
+    void nombre_guardado_con_blanco_delante_en_su_lugar_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<QString>("delante");
+        const struct {
+            const char* caso;
+            const char* columna;
+        } casos[] = {{"Bodega", "nombrebodega"},
+                     {"Proveedores", "PROVEEDOR"},
+                     {"vinos", "nombre"},
+                     {"Bodega.rpt", "nombrebodega"}};
+        for (const Final& f : finales().mid(0, 2))
+            for (const auto& c : casos)
+                QTest::addRow("%s · %s", c.caso, f.nombre) << QString(c.caso) << QString(c.columna) << f.texto;
+    }
+    void nombre_guardado_con_blanco_delante_en_su_lugar() {
+        QFETCH(QString, caso);
+        QFETCH(QString, columna);
+        QFETCH(QString, delante);
+        const QString nombre = delante + "Zzzz en su lugar";
+        const bool impresion = caso.endsWith(".rpt");
+        QPointer<Formulario_registro> w = impresion ? nullptr : abrirSola(caso);
+        QVERIFY(impresion || w);
+        const QString tabla = impresion ? "Bodega" : w->descripcion().tabla;
+        const QString clave = impresion ? "IdBodega" : w->descripcion().columnaClave;
+        const QString renombrar =
+            "UPDATE " + nombreSql(tabla) + " SET " + nombreSql(columna) + " = ? WHERE " + nombreSql(clave) + " = ?";
+        // The first record by name takes the name; put back as it was after.
+        QVariant id, antes;
+        {
+            Libre preparar;
+            ConexionBD bd(r_.bd());
+            if (impresion) {
+                id = bd.valor("SELECT IdBodega FROM Bodega WHERE clave_nombre(nombrebodega) <> '' LIMIT 1");
+            } else {
+                w->Ir_primer_registro();
+                id = w->Id_registro();
+            }
+            QVERIFY(!id.isNull());
+            antes = bd.valor("SELECT " + nombreSql(columna) + " FROM " + nombreSql(tabla) + " WHERE " +
+                                 nombreSql(clave) + " = ?",
+                             {id});
+            QVERIFY(bd.ejecutar(renombrar, {nombre, id}) == 1);
+        }
+        const auto deshacer = qScopeGuard([&] { ConexionBD(r_.bd()).ejecutar(renombrar, {antes, id}); });
+        if (impresion) {
+            informes::TrabajoImpresion tr = vinoteca::trabajoBodegas();
+            tr.baseDatos = r_.bd();
+            const informes::Documento d = informes::componer(tr);
+            QStringList lineas;
+            for (const informes::Elemento& e : d.elementosDe(columna)) lineas << claveNombre(e.texto);
+            QVERIFY(lineas.size() > 1);
+            QCOMPARE(lineas.indexOf(claveNombre(nombre)), lineas.size() - 1);
+            return;
+        }
+        Libre recorrer;
+        w->Ir_primer_registro();
+        QVERIFY2(w->Id_registro().toLongLong() != id.toLongLong(), "el nombre con un blanco delante va el primero");
+        w->Ir_ultimo_registro();
+        QCOMPARE(w->Id_registro().toLongLong(), id.toLongLong());
+    }
+
 private:
     // A product of a family named "QUESOS" with `final` after it, a twin of QUESOS in the list:
     // the cheese card when the product is shown, and when that family is picked in the list.

@@ -1,7 +1,7 @@
 // Every statement the program runs while every command of every record window is walked (the
 // statements of its connections, told by the engine, and the lists its prompts give the dialog
-// library to read) compares, lists once and groups the stored names it reads, and orders the
-// names it lists once or groups, by the name rule (clave_nombre), never by the text as stored
+// library to read) compares, lists once, groups and orders the stored names it reads (the records
+// it orders by their name too) by the name rule (clave_nombre), never by the text as stored
 // (what counts as a name and as a comparison: sentencias_nombres.h).
 #include "abrir_ventana.h"
 #include "gestos_ventana.h"
@@ -116,7 +116,10 @@ private slots:
         QTest::newRow("el para de una línea") << "SELECT l.Id_fichasproducto FROM FICHASPRODUCTO AS l WHERE l.Para = ?"
                                            << QStringList{"= PARA"};
         QTest::newRow("identidad exacta") << "SELECT * FROM USUARIOS WHERE NOMBRE = ? COLLATE BINARY" << nada;
-        QTest::newRow("registros por su nombre") << "SELECT IdMenu FROM Carta ORDER BY nombre ASC, IdMenu" << nada;
+        QTest::newRow("registros por su nombre") << "SELECT IdMenu FROM Carta ORDER BY nombre ASC, IdMenu"
+                                          << QStringList{"ORDER BY NOMBRE"};
+        QTest::newRow("registros por la regla")
+            << "SELECT IdMenu FROM Carta ORDER BY clave_nombre(nombre) ASC, IdMenu" << nada;
         QTest::newRow("lista única ordenada") << "SELECT DISTINCT clasif FROM menus_fichas ORDER BY clasif"
                                               << QStringList{"DISTINCT CLASIF", "ORDER BY CLASIF"};
     }

@@ -186,11 +186,9 @@ QStringList usosFueraDeLaRegla(const QString& sql, const QSet<QString>& columnas
         return !conocida && columnas.contains(columna);
     };
     QStringList usos;
-    // For each token: the parens open around it, the clause it lies in at its own depth, and
-    // whether the SELECT of that depth lists once or groups.
+    // For each token: the parens open around it, and the clause it lies in at its own depth.
     QList<Parentesis> abiertos;
     QList<QString> clausula{QString()};
-    QList<bool> agrupa{false};
     const auto clausulaDe = [](const QList<Pieza>& t, qsizetype i) -> QString {
         const Pieza& p = t[i];
         if (p.tipo != Tipo::Palabra) return QString();
@@ -207,22 +205,16 @@ QStringList usosFueraDeLaRegla(const QString& sql, const QSet<QString>& columnas
             const bool funcion = i > 0 && t[i - 1].tipo == Tipo::Palabra && !reservadas().contains(t[i - 1].texto);
             abiertos << Parentesis{i, funcion ? t[i - 1].texto : QString()};
             clausula << QString();
-            agrupa << false;
             continue;
         }
         if (p.tipo == Tipo::Cierra) {
             if (!abiertos.isEmpty()) abiertos.removeLast();
-            if (clausula.size() > 1) {
-                clausula.removeLast();
-                agrupa.removeLast();
-            }
+            if (clausula.size() > 1) clausula.removeLast();
             continue;
         }
         if (const QString c = clausulaDe(t, i); !c.isEmpty()) {
             // DISTINCT belongs to the SELECT (or the aggregate's parens) it follows.
             if (c != "DISTINCT" || clausula.last().isEmpty() || clausula.last() == "SELECT") clausula.last() = c;
-            if (c == "SELECT") agrupa.last() = false;
-            if (c == "DISTINCT" || c == "GROUP") agrupa.last() = true;
             continue;
         }
         // A column: a name, or the last part of a dotted one, that is a name column.
@@ -269,7 +261,7 @@ QStringList usosFueraDeLaRegla(const QString& sql, const QSet<QString>& columnas
         if (regla) continue;
         const QString c = clausula[nivel];
         const QString columna = p.texto;
-        if (c == "DISTINCT" || c == "GROUP" || c == "PARTITION" || (c == "ORDER" && agrupa[nivel])) {
+        if (c == "DISTINCT" || c == "GROUP" || c == "PARTITION" || c == "ORDER") {
             usos << (c == "DISTINCT" ? "DISTINCT " : c + " BY ") + columna;
             continue;
         }

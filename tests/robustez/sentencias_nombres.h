@@ -1,10 +1,11 @@
 #pragma once
 // What a statement does with the stored names it reads: every comparison (=, <>, IN, LIKE) of a
-// name column with another name, every DISTINCT, GROUP BY and PARTITION BY of one, and the ORDER
-// BY of the names a statement lists once or groups goes through the name rule (clave_nombre,
-// plataforma::sqlClaveNombre), or it compares names by hand. Not a comparison of names: whether a
-// name is there at all (= '', <> ''), and an exact identity said so (COLLATE BINARY: a record's
-// own key, the entry of a list the program made, a spelling preferred among those of one name).
+// name column with another name, every DISTINCT, GROUP BY and PARTITION BY of one, and every ORDER
+// BY of one (the records a statement orders by their name as much as the names it lists once) goes
+// through the name rule (clave_nombre, plataforma::sqlClaveNombre), or it compares names by hand.
+// Not a comparison of names: whether a name is there at all (= '', <> ''), and an exact identity
+// said so (COLLATE BINARY: a record's own key, the entry of a list the program made, a spelling
+// preferred among those of one name).
 #include <QSet>
 #include <QString>
 #include <QStringList>

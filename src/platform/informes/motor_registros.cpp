@@ -3,10 +3,13 @@
 // share.
 #include "motor_interno.h"
 
+#include "platform/esquema.h"
 #include "platform/nombres.h"
 #include "platform/orden_textos.h"
 #include "seleccion.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -28,6 +31,85 @@ bool mismaClave(const QVariant& a, const QVariant& b) {
     const bool nb = b.typeId() != QMetaType::QString && comoNumero(b, &y);
     if (na && nb) return x == y;
     return plataforma::claveNombre(a.toString()) == plataforma::claveNombre(b.toString());
+}
+
+// The schema's stored names: for each table (capitals), its columns (capitals) of a name, the
+// TEXT(n) columns of 10 characters or more (the shorter ones hold a sign, a tick, a code).
+const QHash<QString, QSet<QString>>& nombresEsquema() {
+    static const QHash<QString, QSet<QString>> k = [] {
+        QHash<QString, QSet<QString>> r;
+        for (const plataforma::ObjetoEsquema& o : plataforma::esquemaPrograma()) {
+            if (o.vista) continue;
+            QSet<QString>& c = r[o.nombre.toUpper()];
+            for (const plataforma::ColumnaEsquema& col : o.columnas)
+                if (col.longitud >= 10) c.insert(col.nombre.toUpper());
+        }
+        return r;
+    }();
+    return k;
+}
+
+QString sinComillas(QString t) {
+    if (t.size() >= 2 && (t.front() == '"' || t.front() == '[')) t = t.mid(1, t.size() - 2);
+    return t.toUpper();
+}
+
+// An ORDER BY list with every term that names a stored name (a column, or "Tabla.columna", and
+// its direction) put through the name rule (plataforma::sqlOrdenNombre), so that records go in
+// the lists' order whatever blank or letters a name was stored with. A column is a name when the
+// table that names it declares it one; a column of a table the schema lacks (a saved query, a
+// result's own name) when a table of `desde`, or else any table, declares one so. Any other term
+// (an expression, a number, a date) stays as written.
+QString ordenPorNombres(const QString& orden, const QString& desde) {
+    static const QRegularExpression termino(
+        R"(^\s*(?:("[^"]+"|\[[^\]]+\]|[\w$]+)\s*\.\s*)?("[^"]+"|\[[^\]]+\]|[\w$]+)(\s+(?:ASC|DESC))?\s*$)",
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression palabra(R"("[^"]+"|\[[^\]]+\]|[\w$]+)",
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    const auto& esquema = nombresEsquema();
+    QStringList tablas;
+    for (auto it = palabra.globalMatch(desde); it.hasNext();)
+        if (const QString t = sinComillas(it.next().captured()); esquema.contains(t)) tablas << t;
+    const auto esNombre = [&](const QString& tabla, const QString& columna) {
+        if (esquema.contains(tabla)) return esquema[tabla].contains(columna);
+        for (const QString& t : tablas)
+            if (esquema[t].contains(columna)) return true;
+        for (const QString& t : tablas)
+            if (plataforma::nombreColumna(t, columna).size()) return false;  // a column of its own, not a name
+        for (auto t = esquema.cbegin(); t != esquema.cend(); ++t)
+            if (t->contains(columna)) return true;
+        return false;
+    };
+    // The terms, split at the commas outside parens and quotes.
+    QStringList terminos;
+    int nivel = 0;
+    QChar comilla;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < orden.size(); ++i) {
+        const QChar c = orden[i];
+        if (!comilla.isNull()) {
+            if (c == comilla) comilla = QChar();
+        } else if (c == '"' || c == '\'') {
+            comilla = c;
+        } else if (c == '[') {
+            comilla = ']';
+        } else if (c == '(') {
+            ++nivel;
+        } else if (c == ')') {
+            --nivel;
+        } else if (c == ',' && nivel == 0) {
+            terminos << orden.mid(inicio, i - inicio);
+            inicio = i + 1;
+        }
+    }
+    terminos << orden.mid(inicio);
+    for (QString& t : terminos) {
+        const QRegularExpressionMatch m = termino.match(t);
+        if (!m.hasMatch() || !esNombre(sinComillas(m.captured(1)), sinComillas(m.captured(2)))) continue;
+        const QString columna = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1) + "." + m.captured(2);
+        t = " " + plataforma::sqlOrdenNombre(columna) + m.captured(3);
+    }
+    return terminos.join(",").trimmed();
 }
 
 Rangos calcularRangos(const Definicion& def, const Filas& f) {
@@ -109,7 +191,7 @@ Filas Compositor::consultar(const Definicion& def, const Seleccion* sel, const Q
             return g.orden.isEmpty() ? resolverCampo(QString(), g.campo) : sustituirParametros(g.orden, valorDe, valores);
         };
         if (!g.nombre) {
-            ordenes << expresion() + sentido;
+            ordenes << ordenPorNombres(expresion(), desde) + sentido;
             continue;
         }
         // Names in the program's letter order; those that are one name by the rule side by side
@@ -126,9 +208,14 @@ Filas Compositor::consultar(const Definicion& def, const Seleccion* sel, const Q
             throw ErrorInforme(QString("El campo de orden «%1» del informe «%2» no es válido.").arg(orden, def.nombre));
         o = o.mid(1, o.size() - 2).trimmed();
         const int punto = o.indexOf('.');
-        ordenes << (punto < 0 ? resolverCampo(QString(), o) : resolverCampo(o.left(punto), o.mid(punto + 1))) + sentido;
+        ordenes << ordenPorNombres(
+                       punto < 0 ? resolverCampo(QString(), o) : resolverCampo(o.left(punto), o.mid(punto + 1)),
+                       desde) +
+                       sentido;
     }
-    if (!def.datos.orden.trimmed().isEmpty()) ordenes << sustituirParametros(def.datos.orden, valorDe, valores);
+    // A record's order by a stored name goes by the name rule, as the groups of names do.
+    if (!def.datos.orden.trimmed().isEmpty())
+        ordenes << ordenPorNombres(sustituirParametros(def.datos.orden, valorDe, valores), desde);
     QString sql = base;
     if (!condiciones.isEmpty()) sql += " WHERE " + condiciones.join(" AND ");
     if (!ordenes.isEmpty()) sql += " ORDER BY " + ordenes.join(", ");
