@@ -2,6 +2,7 @@
 #include "db_admin/herramientas.h"
 #include "entorno.h"
 #include "platform/bd.h"
+#include "platform/nombres.h"
 #include "platform/consulta_preparada.h"
 #include "platform/progreso.h"
 #include "platform/sentencia.h"
@@ -130,6 +131,39 @@ private slots:
         auto q = bd.consulta("SELECT NOMBRE FROM T WHERE ID <= 5 ORDER BY NOMBRE");
         while (q.next()) nombres << q.value(0).toString();
         QCOMPARE(nombres, (QStringList{"Árbol", "arroz", "NATA", "ñame", "Ñandú"}));
+    }
+
+    // The statements' key of a name is the program's: every character up to U+3000 (the
+    // surrogates aside), alone and among the letters, blanks and signs a name holds at its ends
+    // and inside, each read back through SQL and compared with claveNombre.
+    void clave_nombre_en_sql_igual_que_en_el_programa() {
+        ConexionBD bd(ruta_);
+        const QStringList alrededor{"%1", "a%1", "%1b", "  %1 ", "ñ%1Á", "\u00a0%1\u00a0", "x\u200b%1"};
+        QStringList textos;
+        for (char32_t c = 1; c <= 0x3000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+            const QString ch = QString::fromUcs4(&c, 1);
+            for (const QString& a : alrededor)
+                textos << QString(a).arg(ch);
+        }
+        textos << "" << " " << "\t Ñandú \n" << QString(300, QChar(0xE1)) + "ß";
+        plataforma::Transaccion t(bd);
+        bd.ejecutar("CREATE TEMP TABLE C (N INTEGER PRIMARY KEY, T TEXT)");
+        for (int i = 0; i < textos.size(); ++i) bd.ejecutar("INSERT INTO C VALUES (?, ?)", {i, textos[i]});
+        auto q = bd.consulta("SELECT N, clave_nombre(T) FROM C ORDER BY N");
+        int leidos = 0, distintos = 0;
+        QString primero;
+        while (q.next()) {
+            const QString& texto = textos[q.value(0).toInt()];
+            const QString esperada = claveNombre(texto);
+            if (q.value(1).toString() != esperada && distintos++ == 0)
+                primero = QString("'%1' (U+%2...): '%3' en SQL, '%4' en el programa")
+                              .arg(texto, QString::number(texto.isEmpty() ? 0 : texto.at(0).unicode(), 16),
+                                   q.value(1).toString(), esperada);
+            ++leidos;
+        }
+        QCOMPARE(leidos, textos.size());
+        QVERIFY2(distintos == 0, qPrintable(QString::number(distintos) + " distintos; el primero " + primero));
     }
 
     void claves_y_transacciones() {
