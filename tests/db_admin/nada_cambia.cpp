@@ -135,6 +135,33 @@ void dejarEnLaCola(QWidget* b) {
 
 }  // namespace
 
+QStringList perturbar(Gesto g, QWidget* v, const QList<QPointer<QWidget>>& ventanas) {
+    switch (g) {
+    case Gesto::Escape: QTest::keyClick(v, Qt::Key_Escape); break;
+    case Gesto::Cierre:
+        if (QWindow* w = v->windowHandle()) w->close();
+        break;
+    case Gesto::Tecla: QTest::keyClick(v, Qt::Key_A); break;
+    default: break;
+    }
+    UsuarioQueAnota usuario;
+    if (QToolButton* b = ordenDeLaVentanaPrincipal()) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTest::keyClick(b, Qt::Key_Space);
+        dejarEnLaCola(b);
+    }
+    // Every button command the windows on screen declare (the window the job reads from
+    // among them: a query's sorts), by its key, the last declared first (a query run
+    // again before the sorts of its grid).
+    QList<QPointer<QAbstractButton>> botones;
+    for (const QPointer<QWidget>& w : ventanas)
+        for (const OrdenDeclarada& d : w ? ordenesDeclaradas(w) : QList<OrdenDeclarada>())
+            if (auto* b = qobject_cast<QAbstractButton*>(d.emisor.data()); b && !botones.contains(b)) botones.prepend(b);
+    for (const QPointer<QAbstractButton>& b : std::as_const(botones))
+        if (b && b->isVisible() && b->isEnabled()) QTest::keyClick(b, Qt::Key_Space);
+    return usuario.preguntas;
+}
+
 }  // namespace nada_cambia
 
 using namespace nada_cambia;
@@ -176,30 +203,7 @@ QPair<QString, QString> PruebaNadaCambia::correr(const Corrida& c, Gesto g, Obse
         o.detenible = v->findChild<QPushButton*>() != nullptr;
         if (g == Gesto::Ninguno || o.hecho) return;
         o.hecho = true;
-        switch (g) {
-        case Gesto::Escape: QTest::keyClick(v, Qt::Key_Escape); break;
-        case Gesto::Cierre:
-            if (QWindow* w = v->windowHandle()) w->close();
-            break;
-        case Gesto::Tecla: QTest::keyClick(v, Qt::Key_A); break;
-        default: break;
-        }
-        UsuarioQueAnota usuario;
-        if (QToolButton* b = ordenDeLaVentanaPrincipal()) {
-            QTest::mouseClick(b, Qt::LeftButton);
-            QTest::keyClick(b, Qt::Key_Space);
-            dejarEnLaCola(b);
-        }
-        // Every button command the windows on screen declare (the window the job reads from
-        // among them: a query's sorts), by its key, the last declared first (a query run
-        // again before the sorts of its grid).
-        QList<QPointer<QAbstractButton>> botones;
-        for (const QPointer<QWidget>& w : std::as_const(o.ventanas))
-            for (const OrdenDeclarada& d : w ? ordenesDeclaradas(w) : QList<OrdenDeclarada>())
-                if (auto* b = qobject_cast<QAbstractButton*>(d.emisor.data()); b && !botones.contains(b)) botones.prepend(b);
-        for (const QPointer<QAbstractButton>& b : std::as_const(botones))
-            if (b && b->isVisible() && b->isEnabled()) QTest::keyClick(b, Qt::Key_Space);
-        o.preguntas = usuario.preguntas;
+        o.preguntas = perturbar(g, v, o.ventanas);
         comprobarVentanas("tras el gesto");
     });
     QList<QPointer<QWidget>> estaban;

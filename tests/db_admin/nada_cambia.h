@@ -45,6 +45,11 @@ QToolButton* ordenDeLaVentanaPrincipal();
 // or the file's bytes.
 QString resultadoDe(const QString& ruta);
 
+// Makes `g` on the progress window `v`, then the main window's first command (a click and its
+// key, at once and left in the queue) and the key of every button command the windows
+// `ventanas` declare: what those commands asked (nothing, while a job holds the program).
+QStringList perturbar(Gesto g, QWidget* v, const QList<QPointer<QWidget>>& ventanas);
+
 // What one run of a job showed.
 struct Observacion {
     bool progreso = false;   // it told its progress

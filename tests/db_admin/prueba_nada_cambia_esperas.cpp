@@ -10,7 +10,7 @@
 // file), no window opens or closes, nothing is asked, and no command runs, during the wait or
 // after it.
 #include "../common/bloqueo_bd.h"
-#include "gestos_trabajo.h"
+#include "nada_cambia.h"
 #include "platform/bd.h"
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
@@ -24,7 +24,11 @@
 #include <QPointer>
 
 using namespace plataforma;
-using namespace gestos_trabajo;
+using nada_cambia::Gesto;
+using nada_cambia::perturbaciones;
+using nada_cambia::perturbar;
+using nada_cambia::resultadoDe;
+using nada_cambia::ventanasAbiertas;
 using shell::MDI;
 
 namespace {
