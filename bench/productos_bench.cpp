@@ -167,6 +167,9 @@ const char* const kClavesPorNumero =
     "ORDER BY NUMPRODUCTO, IDPRODUCTO";
 const char* const kClavesPorNombre =
     "SELECT IDPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 ORDER BY clave_nombre(PRODUCTO) COLLATE NOCASE, IDPRODUCTO";
+// The same order by the stored text alone, for a connection with SQLite's own rules (which has no
+// name rule): what the engine's stock ASCII case folding costs.
+const char* const kClavesPorTexto = "SELECT IDPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 ORDER BY PRODUCTO, IDPRODUCTO";
 
 // ---- Navigation: the data steps ------------------------------------------------------------
 
@@ -325,7 +328,7 @@ void BM_Claves_por_nombre_crudo(benchmark::State& st) {
 BENCHMARK(BM_Claves_por_nombre_crudo)->Name("productos/orden_por_nombre/crudo");
 void BM_Claves_por_nombre_ascii(benchmark::State& st) {
     ConexionCruda c(false);
-    for (auto _ : st) benchmark::DoNotOptimize(leerClavesCrudas(c.h(), kClavesPorNombre));
+    for (auto _ : st) benchmark::DoNotOptimize(leerClavesCrudas(c.h(), kClavesPorTexto));
 }
 BENCHMARK(BM_Claves_por_nombre_ascii)->Name("productos/orden_por_nombre/crudo_nocase_ascii");
 
