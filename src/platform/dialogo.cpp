@@ -23,17 +23,6 @@ QMessageBox::StandardButton aQt(Boton b) {
     }
 }
 
-Boton desdeQt(int b) {
-    switch (b) {
-    case QMessageBox::Ok: return Boton::Aceptar;
-    case QMessageBox::Cancel: return Boton::Cancelar;
-    case QMessageBox::Yes: return Boton::Si;
-    case QMessageBox::No: return Boton::No;
-    case QMessageBox::Retry: return Boton::Reintentar;
-    default: return Boton::Cancelar;
-    }
-}
-
 Respuesta mostrarMensaje(const Peticion& p) {
     QMessageBox caja(QApplication::activeWindow());
     caja.setWindowTitle(p.titulo.isEmpty() ? tituloPrograma() : p.titulo);
@@ -58,7 +47,8 @@ Respuesta mostrarMensaje(const Peticion& p) {
     if (p.defecto != Boton::Ninguno) caja.setDefaultButton(aQt(p.defecto));
     ensancharParaTitulo(caja);  // a short message still shows its whole title
     const int r = caja.exec();
-    Respuesta res = Respuesta::boton_(desdeQt(r));
+    const Boton elegido = botonDeQt(r);
+    Respuesta res = Respuesta::boton_(elegido == Boton::Ninguno ? Boton::Cancelar : elegido);
     return res;
 }
 
@@ -82,6 +72,17 @@ Real g_real;
 Interlocutor* g_actual = &g_real;
 
 }  // namespace
+
+Boton botonDeQt(int b) {
+    switch (b) {
+    case QMessageBox::Ok: return Boton::Aceptar;
+    case QMessageBox::Cancel: return Boton::Cancelar;
+    case QMessageBox::Yes: return Boton::Si;
+    case QMessageBox::No: return Boton::No;
+    case QMessageBox::Retry: return Boton::Reintentar;
+    default: return Boton::Ninguno;
+    }
+}
 
 Interlocutor* instalarInterlocutor(Interlocutor* i) {
     Interlocutor* anterior = g_actual;

@@ -14,6 +14,8 @@ namespace plataforma {
 enum class Icono { Ninguno, Critico, Pregunta, Exclamacion, Informacion };
 enum class Botones { Aceptar, AceptarCancelar, SiNo, SiNoCancelar, ReintentarCancelar };
 enum class Boton { Ninguno, Aceptar, Cancelar, Si, No, Reintentar };
+// The button of a message box's standard button (QMessageBox::StandardButton); Ninguno for any other.
+Boton botonDeQt(int boton);
 
 // What is asked. `tipo` names the kind of prompt: "mensaje" for a message box; the dialog
 // library's methods by their names ("Preguntar_Fecha", "Preguntar_Password", ...); the pick

@@ -49,18 +49,6 @@ constexpr int kTrasAparecer = 60, kTrasEspera = 150;
 // A question that has not gone this long after the answer was given cannot be answered.
 constexpr int kVigilancia = 3000;
 
-// A message box's button as the prompt seam tells it.
-Boton botonDe(QMessageBox::StandardButton b) {
-    switch (b) {
-    case QMessageBox::Ok: return Boton::Aceptar;
-    case QMessageBox::Cancel: return Boton::Cancelar;
-    case QMessageBox::Yes: return Boton::Si;
-    case QMessageBox::No: return Boton::No;
-    case QMessageBox::Retry: return Boton::Reintentar;
-    default: return Boton::Ninguno;
-    }
-}
-
 // The buttons a question offers: its message box's, or those of its button row.
 QList<QAbstractButton*> botonesDe(QDialog* d) {
     if (auto* m = qobject_cast<QMessageBox*>(d)) return m->buttons();
@@ -196,7 +184,7 @@ private:
         }
         if (elegido) {
             esperado = elegido->text();
-            if (m) botonEsperado = botonDe(m->standardButton(elegido));
+            if (m) botonEsperado = botonDeQt(m->standardButton(elegido));
         }
     }
 
