@@ -10,12 +10,12 @@
 #include "platform/ini.h"
 #include "platform/ordenes.h"
 #include "platform/programa.h"
+#include "platform/progreso.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -26,6 +26,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
+#include <climits>
 
 namespace bdadmin {
 
@@ -76,31 +79,66 @@ private:
     QColor color_;
 };
 
-// The window's bars and labels follow the copy; each change is painted at once.
+// The import's progress, one job from the new file's making to its last fix-up: its window tells
+// the table being copied and how far the whole import has got (the table copies take most of its
+// bar, the fix-ups the rest), and the import window's own two bars follow the same steps (the
+// tables begun, the rows of the one being copied). The job reads the program's events every
+// kPorLectura units of work (a row read, copied or fixed up): the bars are painted then, and what
+// the user gives meanwhile is read and refused by the job's hold as it goes, never carried out
+// after it.
 class ProgresoVentana : public ProgresoImportacion {
 public:
-    explicit ProgresoVentana(BD_Importar* v) : v_(v) {}
+    ProgresoVentana(BD_Importar* v, plataforma::AvisoProgreso& aviso, int tablas)
+        : v_(v), aviso_(aviso), tablas_(std::max(tablas, 1)) {}
     void tabla(const QString& nombre, int numero) override {
-        v_->Label_parcial()->setText("Migrando tabla '" + nombre + "'");
-        v_->Label_parcial()->repaint();
+        numero_ = numero;
+        filas_ = 0;
+        const QString texto = "Migrando tabla '" + nombre + "'";
+        v_->Label_parcial()->setText(texto);
         v_->Proceso_total()->setValue(std::min(numero, v_->Proceso_total()->maximum()));
-        v_->Proceso_total()->repaint();
+        aviso_.avanzar(enElTrabajo(0), texto);
+        leer();
     }
     void filas(qint64 total) override {
+        filas_ = total;
         v_->Proceso_parcial()->setMinimum(0);
         if (total > 0) v_->Proceso_parcial()->setMaximum(int(std::min<qint64>(total, INT_MAX)));
     }
     void fila(qint64 n) override {
-        // Painting every row of a large table would cost more than the copy.
-        const int max = v_->Proceso_parcial()->maximum();
-        if (n == max || n % 50 == 0) {
-            v_->Proceso_parcial()->setValue(int(std::min<qint64>(n, max)));
-            v_->Proceso_parcial()->repaint();
-        }
+        fila_ = n;
+        filaPendiente_ = true;
+        if (n == filas_) ponerFila();  // the bar ends at the table's rows
+        aviso_.avanzar(enElTrabajo(filas_ > 0 ? double(n) / double(filas_) : 1.0));
+        paso();
+    }
+    void ajuste(const QString& texto) override {
+        aviso_.avanzar(kParteCopia, texto);
+        leer();
+    }
+    void paso() override {
+        if (++trabajo_ % kPorLectura == 0) leer();
     }
 
 private:
+    static constexpr double kParteCopia = 0.9;
+    static constexpr int kPorLectura = 64;
+    double enElTrabajo(double f) const { return kParteCopia * (numero_ - 1 + std::clamp(f, 0.0, 1.0)) / tablas_; }
+    void ponerFila() {
+        if (!filaPendiente_) return;
+        filaPendiente_ = false;
+        v_->Proceso_parcial()->setValue(int(std::min<qint64>(fila_, v_->Proceso_parcial()->maximum())));
+    }
+    void leer() {
+        ponerFila();
+        plataforma::leerEventosDelTrabajo();
+    }
+
     BD_Importar* v_;
+    plataforma::AvisoProgreso& aviso_;
+    int tablas_;
+    int numero_ = 0;
+    qint64 filas_ = 0, fila_ = 0, trabajo_ = 0;
+    bool filaPendiente_ = false;
 };
 
 QString baseDatosV1() {
@@ -201,9 +239,9 @@ void BD_Importar::mostrarProgreso(bool si) {
     setFixedSize(width(), alto);
     if (marco) marco->setFixedSize(marco->width(), alto + borde);
     frame1_->setVisible(si);
-    // The dialogs just closed leave their place unpainted until the window is painted again.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    window()->repaint();
+    // Painted with what the dialogs just closed left unpainted, as the job reads its events (its
+    // hold refuses what the user gives meanwhile).
+    plataforma::leerEventosDelTrabajo();
 }
 
 void BD_Importar::Cambiar_ubicacion_BD_Click() {
@@ -268,14 +306,18 @@ void BD_Importar::Importar_informacion_Click() {
     total_->setValue(1);
     parcial_->setMinimum(0);
     parcial_->setValue(0);
-    mostrarProgreso(true);
-    ProgresoVentana progreso(this);
-    RelojArena reloj;
     QString error;
-    const bool ok = importarV1(origen, destino, rutaPrograma("Template.dll"), &progreso, &error,
-                               permisosDeLaBaseDatos(shell::Ruta_base_datos));
-    reloj.liberar();
-    mostrarProgreso(false);
+    bool ok = false;
+    {
+        // One job from the new file's making to the window's last change: it holds the program.
+        AvisoProgreso aviso(kTituloAvisoImportar, "Se está preparando la nueva Base de Datos.");
+        RelojArena reloj;
+        mostrarProgreso(true);
+        ProgresoVentana progreso(this, aviso, total_->maximum());
+        ok = importarV1(origen, destino, rutaPrograma("Template.dll"), &progreso, &error,
+                        permisosDeLaBaseDatos(shell::Ruta_base_datos));
+        mostrarProgreso(false);
+    }
     if (!ok) {
         MsgBox("No se ha podido importar la información del Trebalu V1: " + plataforma::enLinea(error) +
                    "\n\nNo se ha creado la Base de Datos '" + destino + "'.",

@@ -31,7 +31,7 @@ public:
     void Cambiar_ubicacion_BD_Click();
     void Importar_informacion_Click();
     void Ayuda_Click();
-    // Shows the progress frame (the taller window) or hides it.
+    // Shows the progress frame (the taller window) or hides it: a step of the import's job.
     void mostrarProgreso(bool si);
 
 private:

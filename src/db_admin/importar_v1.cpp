@@ -113,7 +113,9 @@ bool existeTexto(ConexionBD& bd, const QString& tabla, const QString& columna, c
 void migrarTabla(LectorMdb& origen, ConexionBD& bd, const QString& tabla, const PresenciaV1& p,
                  ProgresoImportacion* progreso, int numero) {
     if (progreso) progreso->tabla(tabla, numero);
-    const TablaMdb t = origen.leer(tabla);
+    const TablaMdb t = origen.leer(tabla, [progreso] {
+        if (progreso) progreso->paso();
+    });
     // The old database's rows take the place of the template's delivered rows of the same key
     // (its families, its covers names).
     InsercionFilas ins(bd, tabla, t.columnas, true);
@@ -167,27 +169,43 @@ void migrarTabla(LectorMdb& origen, ConexionBD& bd, const QString& tabla, const 
 
 }  // namespace
 
-void Dividir_Clasificaciones(ConexionBD& bd) {
+namespace {
+
+// A row of a fix-up gone through.
+void contarPaso(ProgresoImportacion* progreso) {
+    if (progreso) progreso->paso();
+}
+
+const QString kTextoAjustes = "Ajustando los datos importados";
+
+}  // namespace
+
+void Dividir_Clasificaciones(ConexionBD& bd, ProgresoImportacion* progreso) {
     QSqlQuery q = bd.consulta("SELECT rowid, NUMCLASI, CLASIFICACION FROM CLASIFICACION");
     QList<QVariantList> mover;
     while (plataforma::siguienteFila(q)) {
+        contarPaso(progreso);
         QString resto;
         if (!q.value(2).toString().isEmpty() && esClasificacionRecetaBase(q.value(2).toString(), &resto))
             mover << QVariantList{q.value(0), q.value(1), resto};
     }
     for (const QVariantList& m : mover) {
+        contarPaso(progreso);
         bd.ejecutar("INSERT INTO CLASIFICACION_RB (NUMCLASI, CLASIFICACION) VALUES (?, ?)",
                     {valorCopiado(m[1]), valorCopiado(m[2])});
         bd.ejecutar("DELETE FROM CLASIFICACION WHERE rowid = ?", {m[0]});
     }
 }
 
-void Pasar_Hco_menus_a_Menus(ConexionBD& bd) {
+void Pasar_Hco_menus_a_Menus(ConexionBD& bd, ProgresoImportacion* progreso) {
     QSqlQuery q = bd.consulta("SELECT IdMenu, nombre, coste, pax, Fecha, idclientes FROM Historicos_menus ORDER BY rowid");
     QList<QVariantList> menus;
-    while (plataforma::siguienteFila(q))
+    while (plataforma::siguienteFila(q)) {
+        contarPaso(progreso);
         menus << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)};
+    }
     for (const QVariantList& m : menus) {
+        contarPaso(progreso);
         QVariant cliente = valorCopiado(m[5]);
         if (!cliente.isNull() && !bd.hayFilas("SELECT 1 FROM CLIENTES WHERE IDCLIENTES = ?", {cliente})) cliente = QVariant();
         const qint64 idMenu = bd.siguienteId("Menus", "IdMenu");
@@ -199,55 +217,74 @@ void Pasar_Hco_menus_a_Menus(ConexionBD& bd) {
             {m[0]});
         QList<QVariantList> platos;
         while (plataforma::siguienteFila(p)) platos << QVariantList{p.value(0), p.value(1), p.value(2), p.value(3)};
-        for (const QVariantList& pl : platos)
+        for (const QVariantList& pl : platos) {
+            contarPaso(progreso);
             bd.ejecutar("INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) "
                         "VALUES (?, ?, ?, ?, ?, ?)",
                         {bd.siguienteId("menus_fichas", "idmenuficha"), idMenu, valorCopiado(pl[0]), valorCopiado(pl[1]),
                          valorCopiado(pl[2]), valorCopiado(pl[3])});
+        }
     }
     bd.ejecutar("DELETE FROM Historicos_menus");
     bd.ejecutar("DELETE FROM Historicos_menusfichas");
 }
 
-void Redondear_precios_compra(ConexionBD& bd) {
+void Redondear_precios_compra(ConexionBD& bd, ProgresoImportacion* progreso) {
     // The old file keeps its prices as single-precision numbers (0,80 read back as 0,80000001):
     // a purchase price per unit is kept with four decimals.
     for (const plataforma::ColumnaTabla& p : plataforma::columnasPrecioCompra()) {
         QSqlQuery q = bd.consulta(QString("SELECT rowid, %1 FROM %2 WHERE typeof(%1) = 'real'").arg(p.columna, p.tabla));
         QList<QPair<QVariant, double>> cambios;
         while (plataforma::siguienteFila(q)) {
+            contarPaso(progreso);
             const double v = q.value(1).toDouble();
             const double r = plataforma::precioCompra(v);
             if (r != v) cambios.append({q.value(0), r});
         }
-        for (const auto& [fila, r] : cambios)
+        for (const auto& [fila, r] : cambios) {
+            contarPaso(progreso);
             bd.ejecutar(QString("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(p.tabla, p.columna), {r, fila});
+        }
     }
 }
 
-void Traspasar_unidades_productos(ConexionBD& bd) {
+void Traspasar_unidades_productos(ConexionBD& bd, ProgresoImportacion* progreso) {
     QSqlQuery q = bd.consulta("SELECT rowid, UNIDADES FROM PRODUCTOS WHERE UNIDADES IS NOT NULL");
     QList<QPair<QVariant, QString>> cambios;
     while (plataforma::siguienteFila(q)) {
+        contarPaso(progreso);
         const QString u = unidadNormalizada(q.value(1).toString());
         if (!u.isEmpty() && u != q.value(1).toString()) cambios.append({q.value(0), u});
     }
-    for (const auto& [fila, u] : cambios) bd.ejecutar("UPDATE PRODUCTOS SET UNIDADES = ? WHERE rowid = ?", {u, fila});
+    for (const auto& [fila, u] : cambios) {
+        contarPaso(progreso);
+        bd.ejecutar("UPDATE PRODUCTOS SET UNIDADES = ? WHERE rowid = ?", {u, fila});
+    }
     QSqlQuery d = bd.consulta("SELECT DISTINCT UNIDADES FROM PRODUCTOS WHERE UNIDADES <> ''");
     QStringList unidades;
-    while (plataforma::siguienteFila(d)) unidades << d.value(0).toString();
-    for (const QString& u : unidades)
+    while (plataforma::siguienteFila(d)) {
+        contarPaso(progreso);
+        unidades << d.value(0).toString();
+    }
+    for (const QString& u : unidades) {
+        contarPaso(progreso);
         if (!u.trimmed().isEmpty() && !existeTexto(bd, "UNIDADES", "UNIDAD", u))
             bd.ejecutar("INSERT INTO UNIDADES (UNIDAD, DESCRIPCION) VALUES (?, ?)", {u, u});
+    }
 }
 
-void Traspasar_familias_proveedores(ConexionBD& bd) {
+void Traspasar_familias_proveedores(ConexionBD& bd, ProgresoImportacion* progreso) {
     QSqlQuery d = bd.consulta("SELECT DISTINCT TIPODEPRODUCTO FROM PROVEEDORES WHERE TIPODEPRODUCTO <> ''");
     QStringList familias;
-    while (plataforma::siguienteFila(d)) familias << d.value(0).toString();
-    for (const QString& f : familias)
+    while (plataforma::siguienteFila(d)) {
+        contarPaso(progreso);
+        familias << d.value(0).toString();
+    }
+    for (const QString& f : familias) {
+        contarPaso(progreso);
         if (!f.trimmed().isEmpty() && !existeTexto(bd, "Familias_proveedores", "Familia_proveedor", f))
             bd.ejecutar("INSERT INTO Familias_proveedores (Familia_proveedor) VALUES (?)", {f});
+    }
     // The wine family the cellar needs, once.
     if (!existeTexto(bd, "Familias_proveedores", "Familia_proveedor", "VINOS Y LICORES"))
         bd.ejecutar("INSERT INTO Familias_proveedores (Familia_proveedor) VALUES ('VINOS Y LICORES')");
@@ -335,19 +372,20 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
             plataforma::Transaccion t(bd);
             int numero = 0;
             for (const QString& paso : pasosCopia(p)) {
-                if (paso.isEmpty()) Dividir_Clasificaciones(bd);
+                if (paso.isEmpty()) Dividir_Clasificaciones(bd, progreso);
                 else migrarTabla(lector, bd, paso, p, progreso, ++numero);
             }
-            if (!p.almacenVinos) Pasar_Hco_menus_a_Menus(bd);
+            if (progreso) progreso->ajuste(kTextoAjustes);
+            if (!p.almacenVinos) Pasar_Hco_menus_a_Menus(bd, progreso);
             t.confirmar();
         }
-        if (!p.almacenVinos) Mirar_orden_fichas_produccion(nueva);
+        if (!p.almacenVinos) Mirar_orden_fichas_produccion(nueva, [progreso] { contarPaso(progreso); });
         {
             ConexionBD bd(nueva);
             plataforma::Transaccion t(bd);
-            Traspasar_unidades_productos(bd);
-            Redondear_precios_compra(bd);
-            Traspasar_familias_proveedores(bd);
+            Traspasar_unidades_productos(bd, progreso);
+            Redondear_precios_compra(bd, progreso);
+            Traspasar_familias_proveedores(bd, progreso);
             Arreglar_paras_FP_RB(bd);
             Fijar_secuencias(bd);
             t.confirmar();

@@ -31,13 +31,18 @@ QStringList pasosCopia(const PresenciaV1& p);
 // The maximum of the total progress: one per table copy.
 int totalTablas(const PresenciaV1& p);
 
-// Progress of an import (the window shows it).
+// Progress of an import (the window shows it). Every row the import reads, copies or fixes up is
+// told, so that whoever shows the progress can go on reading the program's events throughout.
 class ProgresoImportacion {
 public:
     virtual ~ProgresoImportacion() = default;
     virtual void tabla(const QString& nombre, int numero) = 0;  // a table copy begins (numero from 1)
     virtual void filas(qint64 total) = 0;                     // rows of that table
     virtual void fila(qint64 n) = 0;                          // row n copied (or skipped)
+    // A fix-up of the copied data begins (it moves no bar of the window): `texto` says which.
+    virtual void ajuste(const QString& texto) { (void)texto; }
+    // A unit of work that moves no bar: a row read from the old file, or one a fix-up goes through.
+    virtual void paso() {}
 };
 
 // The first 12 characters of a classification name, trimmed, in any case, are "RECETAS BASE":
@@ -59,14 +64,15 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
                 QFileDevice::Permissions permisos = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
 // The fix-ups, on a database already filled (used by importarV1; each inside the caller's
-// transaction).
-void Dividir_Clasificaciones(plataforma::ConexionBD& bd);
-void Pasar_Hco_menus_a_Menus(plataforma::ConexionBD& bd);
-void Traspasar_unidades_productos(plataforma::ConexionBD& bd);
+// transaction). Each row they go through is told to `progreso` (ProgresoImportacion::paso) when
+// one is given.
+void Dividir_Clasificaciones(plataforma::ConexionBD& bd, ProgresoImportacion* progreso = nullptr);
+void Pasar_Hco_menus_a_Menus(plataforma::ConexionBD& bd, ProgresoImportacion* progreso = nullptr);
+void Traspasar_unidades_productos(plataforma::ConexionBD& bd, ProgresoImportacion* progreso = nullptr);
 // The purchase prices per unit brought in (plataforma::columnasPrecioCompra) kept to four
 // decimals.
-void Redondear_precios_compra(plataforma::ConexionBD& bd);
-void Traspasar_familias_proveedores(plataforma::ConexionBD& bd);
+void Redondear_precios_compra(plataforma::ConexionBD& bd, ProgresoImportacion* progreso = nullptr);
+void Traspasar_familias_proveedores(plataforma::ConexionBD& bd, ProgresoImportacion* progreso = nullptr);
 void Arreglar_paras_FP_RB(plataforma::ConexionBD& bd);
 // Every table keyed by one number records its highest key as the key it has given (the engine's
 // table of sequences), as the program's own additions do: the families and classifications

@@ -118,7 +118,7 @@ LectorMdb::~LectorMdb() {
     if (d_->mdb) mdb_close(d_->mdb);
 }
 
-TablaMdb LectorMdb::leer(const QString& nombre) {
+TablaMdb LectorMdb::leer(const QString& nombre, const std::function<void()>& porFila) {
     if (!ok_) throw plataforma::ErrorBD(error_);
     MdbCatalogEntry* entrada = nullptr;
     for (unsigned i = 0; i < d_->mdb->num_catalog; ++i) {
@@ -176,6 +176,7 @@ TablaMdb LectorMdb::leer(const QString& nombre) {
             }
         }
         r.filas << fila;
+        if (porFila) porFila();
     }
     return r;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 // Reading the tables of an older Access (Jet) database file through mdbtools' libmdb, for the
@@ -34,9 +35,9 @@ public:
 
     // The names of the tables, as stored (system tables included).
     QStringList tablas() const { return tablas_; }
-    // The table named `nombre` (case ignored), read whole. Throws plataforma::ErrorBD when it
-    // is not there or cannot be read.
-    TablaMdb leer(const QString& nombre);
+    // The table named `nombre` (case ignored), read whole; `porFila`, when given, runs after each
+    // row is read. Throws plataforma::ErrorBD when it is not there or cannot be read.
+    TablaMdb leer(const QString& nombre, const std::function<void()>& porFila = {});
 
 private:
     struct Impl;

@@ -40,13 +40,15 @@ int numerarParas(QList<LineaPara>& lineas) {
 
 namespace {
 
-// Reads the lines in the query's order, numbers them and writes each line's order.
-int numerarConsulta(plataforma::ConexionBD& bd, const QString& sql) {
+// Reads the lines in the query's order, numbers them and writes each line's order; `porFila`
+// (when given) runs for each line read and each written.
+int numerarConsulta(plataforma::ConexionBD& bd, const QString& sql, const std::function<void()>& porFila = {}) {
     QList<LineaPara> lineas;
     QList<qint64> claves;
     {
         QSqlQuery q = bd.consulta(sql);
         while (plataforma::siguienteFila(q)) {
+            if (porFila) porFila();
             LineaPara l;
             l.idficha = q.value(1).toLongLong();
             l.para = q.value(2);
@@ -59,6 +61,7 @@ int numerarConsulta(plataforma::ConexionBD& bd, const QString& sql) {
     if (!u.prepare("UPDATE FICHASPRODUCTO SET orden = ? WHERE Id_fichasproducto = ?"))
         throw plataforma::ErrorBD(u.lastError().text());
     for (int i = 0; i < lineas.size(); ++i) {
+        if (porFila) porFila();
         u.bindValue(0, lineas[i].orden);
         u.bindValue(1, claves[i]);
         if (!u.exec()) throw plataforma::ErrorBD(u.lastError().text());
@@ -68,21 +71,27 @@ int numerarConsulta(plataforma::ConexionBD& bd, const QString& sql) {
 
 }  // namespace
 
-void Mirar_orden_fichas_produccion(const QString& ruta) {
+void Mirar_orden_fichas_produccion(const QString& ruta, const std::function<void()>& porFila) {
     plataforma::ConexionBD bd(ruta);
     plataforma::Transaccion t(bd);
-    numerarConsulta(bd, "SELECT Id_fichasproducto, idficha, Para FROM FICHASPRODUCTO "
-                        "ORDER BY idficha ASC, orden ASC, Id_fichasproducto ASC");
+    numerarConsulta(bd,
+                    "SELECT Id_fichasproducto, idficha, Para FROM FICHASPRODUCTO "
+                    "ORDER BY idficha ASC, orden ASC, Id_fichasproducto ASC",
+                    porFila);
     QList<qint64> pasos;
     {
         QSqlQuery q = bd.consulta("SELECT IdElaboracion FROM FICHASPROELABORACIONES "
                                   "ORDER BY idficha ASC, IdElaboracion ASC, orden ASC");
-        while (plataforma::siguienteFila(q)) pasos << q.value(0).toLongLong();
+        while (plataforma::siguienteFila(q)) {
+            if (porFila) porFila();
+            pasos << q.value(0).toLongLong();
+        }
     }
     QSqlQuery u(bd.db());
     if (!u.prepare("UPDATE FICHASPROELABORACIONES SET orden = ? WHERE IdElaboracion = ?"))
         throw plataforma::ErrorBD(u.lastError().text());
     for (int i = 0; i < pasos.size(); ++i) {
+        if (porFila) porFila();
         u.bindValue(0, i + 1);
         u.bindValue(1, pasos[i]);
         if (!u.exec()) throw plataforma::ErrorBD(u.lastError().text());

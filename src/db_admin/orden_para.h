@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // The para ordinal of the ingredient lines of sheets and base recipes: lines are grouped by
 // para, and each line's `orden` holds the ordinal of its para within its sheet.
@@ -22,8 +23,9 @@ int numerarParas(QList<LineaPara>& lineas);
 // Numbers every line of the database at `ruta` in its present order (sheet, present order,
 // line key) and its elaboration steps 1, 2, 3 ... over the whole table (sheet, step key,
 // present order). One transaction; throws plataforma::ErrorBD on failure. For databases
-// brought from the first edition, which hold no order.
-void Mirar_orden_fichas_produccion(const QString& ruta);
+// brought from the first edition, which hold no order. `porFila`, when given, runs for each line
+// and step read and each written.
+void Mirar_orden_fichas_produccion(const QString& ruta, const std::function<void()>& porFila = {});
 
 // Numbers the lines that have no order yet (orden Null or empty), para by para in
 // alphabetical order within each sheet. One transaction; returns the number of sheets that

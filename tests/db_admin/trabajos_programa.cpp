@@ -181,12 +181,14 @@ const QStringList& dialogosSinEscritura() {
     return d;
 }
 
-QString crearV1(const QString& ruta) {
+QString crearV1(const QString& ruta, int productos) {
     const jet::Columna nada{"Nada", jet::Tipo::Largo};
     QList<jet::Tabla> t;
+    QList<QVariantList> filas{{1, "Arroz", 1001}};
+    for (int i = 2; i <= productos; ++i) filas << QVariantList{i, QString("Producto %1").arg(i), 1000 + i};
     t << jet::Tabla{"PRODUCTOS",
                     {{"IDPRODUCTO", jet::Tipo::Largo}, {"PRODUCTO", jet::Tipo::Texto}, {"NUMPRODUCTO", jet::Tipo::Largo}},
-                    {{1, "Arroz", 1001}}};
+                    filas};
     for (const char* n : {"MATERIAL", "FAMILIA", "clasificacion", "Fichasproduccion", "Materiales Restaurante",
                           "FICHASPRODUCTO", "Clientes", "Menus", "Menus_fichas", "Carta", "Carta_fichas",
                           "Fichasproelaboraciones", "Costos", "Control_cubiertos_nombres", "Control_cubiertos",

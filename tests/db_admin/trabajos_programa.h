@@ -63,8 +63,8 @@ QString elegidoPara(const Trabajo& t, const QString& destino);
 const QStringList& dialogosSinEscritura();
 
 // An edition-1 database at `ruta`: the five tables the import requires and every table it
-// copies, one product.
-QString crearV1(const QString& ruta);
+// copies, `productos` products.
+QString crearV1(const QString& ruta, int productos = 1);
 
 // The program folder's own files as the program tells them (plataforma::ficherosDelPrograma) for
 // the folder the build lays out (PROGRAMA_DIR), each by its path inside it: each file of the folder
