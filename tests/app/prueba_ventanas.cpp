@@ -14,6 +14,7 @@
 #include "platform/formato.h"
 #include "platform/iconos.h"
 #include "platform/programa.h"
+#include "platform/progreso.h"
 #include "platform/tipografia.h"
 #include "prueba_main.h"
 #include "platform/ventanas.h"
@@ -50,8 +51,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <functional>
 #include <QSet>
 #include <QSqlQuery>
@@ -153,6 +156,7 @@ class PruebaVentanas : public QObject, public Interlocutor {
     QHash<QString, int> capturados_;  // pictures taken, by file name
     QTimer vigia_;
     QSet<QWidget*> vistos_;
+    QPointer<QWidget> avanceVisto_;  // the progress window of the job running now, once looked at
     int abiertos_ = 0;  // program dialogs shown for real since the last look
     int lanzados_ = 0;  // other programs started (the calculator)
     bool elegirPrimero_ = false;
@@ -367,9 +371,10 @@ class PruebaVentanas : public QObject, public Interlocutor {
     }
 
     // A modal window of the program shown during a command: looked at, then closed (cancelled).
+    // A job's progress window is not: it is looked at as it first shows (pasoDeTrabajo).
     void vigilar() {
         QWidget* m = QApplication::activeModalWidget();
-        if (!m || vistos_.contains(m)) return;
+        if (!m || vistos_.contains(m) || m == ventanaProgreso()) return;
         // A dialog that fills itself from a timer is looked at once it is filled.
         for (QTimer* t : m->findChildren<QTimer*>())
             if (t->objectName() == "Timer1" && t->isActive()) return;
@@ -378,6 +383,51 @@ class PruebaVentanas : public QObject, public Interlocutor {
         revisar(m, "Diálogo " + m->windowTitle().trimmed() + (contexto_.isEmpty() ? QString() : " (" + contexto_ + ")"));
         if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
         else m->close();
+    }
+
+    // Each step of a job, passed on to its real window, which shows at the job's first step (the
+    // program's delay set to nothing): the window is looked at and pictured once, as it first shows,
+    // with that step's text and bar. What it shows never depends on when a look-out happened to
+    // see it on a busy machine, nor whether the job lasted past the delay.
+    void pasoDeTrabajo(const QString& titulo, const QString& texto, double fraccion) {
+        mostrarVentanaProgreso(titulo, texto, fraccion);
+        QWidget* v = ventanaProgreso();
+        if (fraccion >= 1 || !v || !v->isVisible() || v == avanceVisto_) return;
+        avanceVisto_ = v;
+        revisar(v, "Diálogo " + v->windowTitle().trimmed() + (contexto_.isEmpty() ? QString() : " (" + contexto_ + ")"));
+    }
+
+    // The first query window of the menus, run on its first query, and printed: its frame and
+    // that of the print preview (null when it does not open). The report definitions lie beside
+    // the program while the query prints.
+    QMdiSubWindow* imprimirPrimeraConsulta(QMdiSubWindow** marcoConsulta) {
+        const shell::VentanaDelMenu* consulta = nullptr;
+        for (const shell::VentanaDelMenu& v : shell::ventanasDelMenu())
+            if (v.consulta && !consulta) consulta = &v;
+        [&] { QVERIFY(consulta); }();
+        if (!consulta) return nullptr;
+        *marcoConsulta = abrirEntrada(consulta->control, consulta->ventana);
+        auto* c = *marcoConsulta ? qobject_cast<consultas::Consulta_predefinida*>((*marcoConsulta)->widget()) : nullptr;
+        [&] { QVERIFY(c); }();
+        if (!c) return nullptr;
+        if (c->Timer1()->isActive()) c->Timer1_Timer();
+        for (int i = 0; i < c->Consulta()->count(); ++i)
+            if (!c->Consulta()->itemText(i).trimmed().isEmpty()) {
+                c->Consulta()->setCurrentIndex(i);
+                break;
+            }
+        c->Ejecutar();
+        QDir informes(entorno_->ruta("informes"));
+        [&] { QVERIFY(informes.mkpath(".")); }();
+        for (const QString& f : QDir(QStringLiteral(RUTA_INFORMES)).entryList({"*.json"}, QDir::Files))
+            [&] { QVERIFY(QFile::copy(QDir(QStringLiteral(RUTA_INFORMES)).filePath(f), informes.filePath(f))); }();
+        c->Imprimir();
+        QCoreApplication::processEvents();
+        [&] { QVERIFY(informes.removeRecursively()); }();
+        QMdiSubWindow* vistaPrevia = nullptr;
+        for (QMdiSubWindow* s : mdi()->area()->subWindowList())
+            if (s != *marcoConsulta && s->widget()->objectName() == "Informe") vistaPrevia = s;
+        return vistaPrevia;
     }
 
 public:
@@ -426,6 +476,9 @@ private slots:
             return p.value(0);
         });
         QVERIFY(arrancarPrograma(this));
+        establecerEsperaProgreso(0);
+        establecerMostradorProgreso(
+            [this](const QString& titulo, const QString& texto, double fraccion) { pasoDeTrabajo(titulo, texto, fraccion); });
         mdi()->setWindowState(Qt::WindowNoState);
         mdi()->setGeometry(0, 0, 1000, 768);
         QCoreApplication::processEvents();
@@ -435,6 +488,8 @@ private slots:
     void init() { defectos_.clear(); }
     void cleanupTestCase() {
         vigia_.stop();
+        establecerMostradorProgreso({});
+        establecerEsperaProgreso(-1);
         instalarInterlocutor(interlocutorReal());
         MDI::descargar();
     }
@@ -868,32 +923,10 @@ private slots:
         QCoreApplication::processEvents();
         QWidget* vista = mdi()->area()->viewport();
         // The first query window of the menus, run on its first query, and its print preview.
-        const shell::VentanaDelMenu* consulta = nullptr;
-        for (const shell::VentanaDelMenu& v : shell::ventanasDelMenu())
-            if (v.consulta && !consulta) consulta = &v;
-        QVERIFY(consulta);
-        QMdiSubWindow* marcoConsulta = abrirEntrada(consulta->control, consulta->ventana);
-        QVERIFY(marcoConsulta);
-        auto* c = qobject_cast<consultas::Consulta_predefinida*>(marcoConsulta->widget());
-        QVERIFY(c);
-        if (c->Timer1()->isActive()) c->Timer1_Timer();
-        for (int i = 0; i < c->Consulta()->count(); ++i)
-            if (!c->Consulta()->itemText(i).trimmed().isEmpty()) {
-                c->Consulta()->setCurrentIndex(i);
-                break;
-            }
-        c->Ejecutar();
-        // The report definitions beside the program while the query prints.
-        QDir informes(entorno_->ruta("informes"));
-        QVERIFY(informes.mkpath("."));
-        for (const QString& f : QDir(QStringLiteral(RUTA_INFORMES)).entryList({"*.json"}, QDir::Files))
-            QVERIFY(QFile::copy(QDir(QStringLiteral(RUTA_INFORMES)).filePath(f), informes.filePath(f)));
-        c->Imprimir();
-        QCoreApplication::processEvents();
-        QVERIFY(informes.removeRecursively());
-        QMdiSubWindow* vistaPrevia = nullptr;
-        for (QMdiSubWindow* s : mdi()->area()->subWindowList())
-            if (s != marcoConsulta && s->widget()->objectName() == "Informe") vistaPrevia = s;
+        QMdiSubWindow* marcoConsulta = nullptr;
+        QMdiSubWindow* vistaPrevia = imprimirPrimeraConsulta(&marcoConsulta);
+        if (QTest::currentTestFailed()) return;
+        const QString consulta = marcoConsulta->widget()->objectName();
         QVERIFY2(vistaPrevia, "la consulta no abre su vista previa");
         const QList<QMdiSubWindow*> abiertas = mdi()->area()->subWindowList();
         QStringList fuera;
@@ -944,10 +977,45 @@ private slots:
         cerrarVentanas();
         mdi()->setGeometry(0, 0, 1000, 768);
         QCoreApplication::processEvents();
-        qInfo().noquote() << vistas << "ventanas abiertas junto a" << consulta->ventana << "y su vista previa,"
+        qInfo().noquote() << vistas << "ventanas abiertas junto a" << consulta << "y su vista previa,"
                           << fuera.size() << "fuera del área";
         QVERIFY(vistas > 20);
         QVERIFY2(fuera.isEmpty(), qPrintable(fuera.join('\n')));
+    }
+
+    // The progress window of a job is pictured as the job's first step shows it, whatever the
+    // machine's load: the query print's, printed twice, each time into a folder of its own, gives
+    // the same files, one at least.
+    void ventana_de_avance_retratada() {
+        const QString antes = capturas_;
+        const QHash<QString, int> capturados = capturados_;
+        QList<QDir> carpetas;
+        QTemporaryDir raiz;
+        QVERIFY(raiz.isValid());
+        for (int i = 0; i < 2; ++i) {
+            capturas_ = raiz.filePath(QString::number(i));
+            QVERIFY(QDir().mkpath(capturas_));
+            carpetas << QDir(capturas_);
+            capturados_.clear();
+            QMdiSubWindow* marco = nullptr;
+            QMdiSubWindow* vistaPrevia = imprimirPrimeraConsulta(&marco);
+            capturas_ = antes;
+            capturados_ = capturados;
+            if (QTest::currentTestFailed()) return;
+            QVERIFY2(vistaPrevia, "la consulta no abre su vista previa");
+            cerrarVentanas();
+        }
+        const QStringList imagenes = carpetas[0].entryList({"*.png"}, QDir::Files, QDir::Name);
+        QVERIFY2(!imagenes.isEmpty(), "la ventana de avance de la impresión no se ha retratado");
+        QCOMPARE(carpetas[1].entryList({"*.png"}, QDir::Files, QDir::Name), imagenes);
+        for (const QString& f : imagenes) {
+            QFile a(carpetas[0].filePath(f)), b(carpetas[1].filePath(f));
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QVERIFY2(a.readAll() == b.readAll(), qPrintable(f + " cambia de una impresión a otra"));
+        }
+        qInfo().noquote() << "Imágenes de la impresión:" << imagenes.join(", ");
+        for (const QString& d : defectos_) qWarning().noquote() << d;
+        QVERIFY2(defectos_.isEmpty(), qPrintable(QString("%1 defectos (arriba)").arg(defectos_.size())));
     }
 
     // The query windows open 120 twips from the top left corner, and come back there.
