@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QSignalBlocker>
+#include <QItemSelectionModel>
 #include <QProxyStyle>
 #include <QStringListModel>
 #include <QTimer>
@@ -691,15 +693,17 @@ protected:
         case QEvent::Wheel:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::InputMethod:
+        case QEvent::InputMethod: {
+            // Backspace takes back a character of the search: as much a key of it as a letter.
+            const auto* k = e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e) : nullptr;
             tecleado = e->type() == QEvent::InputMethod ||
-                       (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(e)->text().isEmpty() &&
-                        static_cast<QKeyEvent*>(e)->text().at(0).isPrint());
+                       (k && ((!k->text().isEmpty() && k->text().at(0).isPrint()) || k->key() == Qt::Key_Backspace));
             cambiada = false;
             if (auto* lista = qobject_cast<QComboBox*>(parent())) textoAntes = lista->currentText();
             if (!enGesto) QTimer::singleShot(0, this, [this] { enGesto = false; });
             enGesto = true;
             break;
+        }
         default: break;
         }
         return false;
@@ -717,13 +721,44 @@ protected:
 // key, the dead key included: a character that comes within the pause of the key before it, but
 // past Qt's pause from the character before, reaches Qt's search with Qt's pause stretched to
 // cover it, so that the search goes on instead of starting anew at the accented letter.
+//
+// Qt's search has no Backspace: a letter it refused stays in its search text, and every letter
+// after it is refused too. Within the search, Backspace takes back the last character typed
+// ("menús q" refused, Backspace, "e" finds "Menús de Degustación…"): the entry goes back to the
+// one the search stood on before that character, chosen as Qt's search chooses one (a closed
+// list also activated), and Qt's search goes on from the text left, its pause counted from the
+// Backspace. With nothing left typed the entry stays. Arrows, a click, the wheel, another
+// key or the focus leaving the list end what Backspace can take back.
 class MetodoEntrada : public QObject {
 public:
-    using QObject::QObject;
+    explicit MetodoEntrada(QWidget* lista) : QObject(lista) {
+        lista->installEventFilter(this);
+        // A click in a list of items reaches its viewport.
+        if (auto* vista = qobject_cast<QAbstractItemView*>(lista)) vista->viewport()->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (reenviando_) return false;
+        if (o != parent()) {
+            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel) terminar();
+            return false;
+        }
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel: terminar(); return false;
+        case QEvent::FocusOut:
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) terminar();
+            return false;
+        case QEvent::ShortcutOverride:
+            // Backspace that takes back a character belongs to the list, never to a shortcut.
+            if (esRetroceso(static_cast<QKeyEvent*>(e)) && puedeRetroceder(o)) {
+                e->accept();
+                return true;
+            }
+            return false;
+        default: break;
+        }
         if (e->type() == QEvent::KeyRelease) {
             // The dead key as Qt's compose input method leaves it: only its release.
             if (esTeclaMuertaEntregada(e) && sigue() && !buscaPorSiMisma(o)) tecla_.restart();
@@ -779,10 +814,13 @@ private:
             if (sigue()) tecla_.restart();  // a dead key that came as a key: a key of the search
             return false;
         }
+        if (esRetroceso(k) && puedeRetroceder(o)) {
+            retroceder(o);
+            return true;
+        }
         const QString t = k->text();
         if (t.isEmpty() || !t.at(0).isPrint()) {
-            tecla_.invalidate();
-            caracter_.invalidate();
+            terminar();
             return false;
         }
         if (k->key() != Qt::Key_Space) return entregar(o, k);
@@ -798,6 +836,8 @@ private:
     // Qt's pause since the last character has run out (a dead key came between), sent again here
     // with Qt's pause stretched over that time. True when sent here.
     bool entregar(QObject* o, QEvent* e) {
+        anotar(o, e->type() == QEvent::InputMethod ? static_cast<QInputMethodEvent*>(e)->commitString()
+                                                   : static_cast<QKeyEvent*>(e)->text());
         const bool estirar = sigue() && caracter_.isValid() && caracter_.elapsed() > QApplication::keyboardInputInterval();
         const qint64 desde = caracter_.isValid() ? caracter_.elapsed() : 0;
         tecla_.restart();
@@ -812,9 +852,106 @@ private:
         return true;
     }
 
+    // Backspace: see the class. What Backspace can take back: each character given to Qt's search
+    // in this search, with the text typed before it and the entry the list stood on then.
+    struct Paso {
+        QString texto;
+        QPersistentModelIndex entrada;
+    };
+    static bool esRetroceso(const QKeyEvent* k) {
+        return k->key() == Qt::Key_Backspace &&
+               !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+    // The list of items whose search Qt runs for `o`: its own, or a closed list's (QComboBox
+    // searches through its view).
+    static QAbstractItemView* vistaDe(QObject* o) {
+        if (auto* lista = qobject_cast<QComboBox*>(o)) return lista->view();
+        return qobject_cast<QAbstractItemView*>(o);
+    }
+    static QPersistentModelIndex entradaDe(QObject* o) {
+        if (auto* lista = qobject_cast<QComboBox*>(o))
+            return lista->model()->index(lista->currentIndex(), lista->modelColumn(), lista->rootModelIndex());
+        if (QAbstractItemView* vista = vistaDe(o)) return vista->currentIndex();
+        return {};
+    }
+    // A character given to Qt's search: a new search when the last key came past the pause.
+    void anotar(QObject* o, const QString& caracter) {
+        if (!sigue()) terminar();
+        pasos_.push_back({texto_, entradaDe(o)});
+        texto_ += caracter;
+    }
+    void terminar() {
+        tecla_.invalidate();
+        caracter_.invalidate();
+        pasos_.clear();
+        texto_.clear();
+    }
+    // Not while an item is edited: its editor, which holds the focus, takes Backspace.
+    bool puedeRetroceder(QObject* o) const {
+        const QAbstractItemView* vista = vistaDe(o);
+        const QWidget* foco = QApplication::focusWidget();
+        return sigue() && !pasos_.empty() && vista && !(foco && foco != vista && vista->isAncestorOf(foco));
+    }
+    void retroceder(QObject* o) {
+        const Paso paso = pasos_.back();
+        pasos_.pop_back();
+        texto_ = paso.texto;
+        auto* lista = qobject_cast<QComboBox*>(o);
+        QAbstractItemView* vista = vistaDe(o);
+        if (!texto_.isEmpty() && paso.entrada.isValid()) elegirComoQt(lista, vista, paso.entrada);
+        seguirEnQt(lista, vista, texto_);
+        tecla_.restart();
+        caracter_.restart();
+    }
+    // Chooses `entrada` as Qt's search chooses what it finds: in a list of items (an open list's
+    // too) it becomes the current item; a closed list, whose search runs in its view
+    // (QComboBox's keyboard search), takes it and is activated, when it changed.
+    static void elegirComoQt(QComboBox* lista, QAbstractItemView* vista, const QModelIndex& entrada) {
+        if (!lista) {
+            if (vista->currentIndex() != entrada) vista->setCurrentIndex(entrada);
+            return;
+        }
+        const int fila = entrada.row();
+        if (fila == lista->currentIndex()) return;
+        vista->setCurrentIndex(lista->model()->index(lista->currentIndex(), lista->modelColumn(), lista->rootModelIndex()));
+        vista->setCurrentIndex(entrada);
+        lista->setCurrentIndex(fila);
+        emit lista->activated(fila);
+        emit lista->textActivated(lista->itemText(fila));
+    }
+    // Qt's own search in `vista` made to go on from `texto`, its pause counted from now, with
+    // nothing seen: an empty search starts it anew, and `texto` searched at once after it is its
+    // text (from the entry the list stands on, which matches it when anything did); the current
+    // item and the selection are put back as they were, with the signals held meanwhile.
+    static void seguirEnQt(QComboBox* lista, QAbstractItemView* vista, const QString& texto) {
+        QItemSelectionModel* seleccion = vista->selectionModel();
+        if (!seleccion || !vista->model()) return;
+        const QPersistentModelIndex actual = seleccion->currentIndex();
+        const QItemSelection elegidas = seleccion->selection();
+        const QPersistentModelIndex desde =
+            lista ? QPersistentModelIndex(vista->model()->index(lista->currentIndex(), lista->modelColumn(),
+                                                                lista->rootModelIndex()))
+                  : actual;
+        {
+            const QSignalBlocker callarSeleccion(seleccion);
+            const QSignalBlocker callarVista(vista);
+            const QSignalBlocker callarLista(lista);
+            vista->keyboardSearch(QString());
+            if (!texto.isEmpty()) {
+                seleccion->setCurrentIndex(desde, QItemSelectionModel::NoUpdate);
+                vista->keyboardSearch(texto);
+            }
+            seleccion->setCurrentIndex(actual, QItemSelectionModel::NoUpdate);
+            seleccion->select(elegidas, QItemSelectionModel::ClearAndSelect);
+        }
+        vista->viewport()->update();
+    }
+
     QElapsedTimer tecla_;     // since the last key of a search typed, a dead key included
     QElapsedTimer caracter_;  // since the last character given to Qt's search
     bool reenviando_ = false;
+    std::vector<Paso> pasos_;
+    QString texto_;  // what this search gave Qt's search
 };
 
 // Gives `w`, once, what every list takes (see tecladoEnListas).
@@ -827,7 +964,7 @@ void prepararTeclado(QWidget* w) {
     if (lista) {
         lista->setProperty("tecladoDeLista", true);
         if (lista->isEditable()) tecleoEnListaAbierta(lista);
-        else lista->installEventFilter(new MetodoEntrada(lista));
+        else new MetodoEntrada(lista);
         new SeguimientoEleccion(lista);
         return;
     }
@@ -835,7 +972,7 @@ void prepararTeclado(QWidget* w) {
     if (QWidget* contenedor = vista->parentWidget(); contenedor && qobject_cast<QComboBox*>(contenedor->parentWidget()))
         if (static_cast<QComboBox*>(contenedor->parentWidget())->isEditable()) return;
     vista->setProperty("tecladoDeLista", true);
-    vista->installEventFilter(new MetodoEntrada(vista));
+    new MetodoEntrada(vista);
 }
 
 // Every list and list of items made after it, given what every list takes as Qt polishes it
@@ -894,8 +1031,8 @@ protected:
                 !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
                 reloj_->start();
             else if (tecla == Qt::Key_Shift || tecla == Qt::Key_CapsLock || tecla == Qt::Key_AltGr ||
-                     esTeclaMuerta(tecla))
-                reloj_->start();
+                     tecla == Qt::Key_Backspace || esTeclaMuerta(tecla))
+                reloj_->start();  // Backspace takes back a character: the search goes on
             else if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab)
                 soltar();  // the user takes the focus elsewhere
             else
