@@ -1,4 +1,5 @@
 #include "busqueda_lista.h"
+#include "retroceso_busqueda.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,8 +13,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
-#include <QSignalBlocker>
-#include <QItemSelectionModel>
 #include <QProxyStyle>
 #include <QStringListModel>
 #include <QTimer>
@@ -722,13 +721,9 @@ protected:
 // past Qt's pause from the character before, reaches Qt's search with Qt's pause stretched to
 // cover it, so that the search goes on instead of starting anew at the accented letter.
 //
-// Qt's search has no Backspace: a letter it refused stays in its search text, and every letter
-// after it is refused too. Within the search, Backspace takes back the last character typed
-// ("menús q" refused, Backspace, "e" finds "Menús de Degustación…"): the entry goes back to the
-// one the search stood on before that character, chosen as Qt's search chooses one (a closed
-// list also activated), and Qt's search goes on from the text left, its pause counted from the
-// Backspace. With nothing left typed the entry stays. Arrows, a click, the wheel, another
-// key or the focus leaving the list end what Backspace can take back.
+// Qt's search has no Backspace: within the search, Backspace takes back the last character typed
+// (RetrocesoBusquedaQt). Arrows, a click, the wheel, another key or the focus leaving the list
+// end what Backspace can take back.
 class MetodoEntrada : public QObject {
 public:
     explicit MetodoEntrada(QWidget* lista) : QObject(lista) {
@@ -852,106 +847,31 @@ private:
         return true;
     }
 
-    // Backspace: see the class. What Backspace can take back: each character given to Qt's search
-    // in this search, with the text typed before it and the entry the list stood on then.
-    struct Paso {
-        QString texto;
-        QPersistentModelIndex entrada;
-    };
     static bool esRetroceso(const QKeyEvent* k) {
         return k->key() == Qt::Key_Backspace &&
                !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     }
-    // The list of items whose search Qt runs for `o`: its own, or a closed list's (QComboBox
-    // searches through its view).
-    static QAbstractItemView* vistaDe(QObject* o) {
-        if (auto* lista = qobject_cast<QComboBox*>(o)) return lista->view();
-        return qobject_cast<QAbstractItemView*>(o);
-    }
-    static QPersistentModelIndex entradaDe(QObject* o) {
-        if (auto* lista = qobject_cast<QComboBox*>(o))
-            return lista->model()->index(lista->currentIndex(), lista->modelColumn(), lista->rootModelIndex());
-        if (QAbstractItemView* vista = vistaDe(o)) return vista->currentIndex();
-        return {};
-    }
     // A character given to Qt's search: a new search when the last key came past the pause.
     void anotar(QObject* o, const QString& caracter) {
         if (!sigue()) terminar();
-        pasos_.push_back({texto_, entradaDe(o)});
-        texto_ += caracter;
+        retroceso_.anotar(o, caracter);
     }
     void terminar() {
         tecla_.invalidate();
         caracter_.invalidate();
-        pasos_.clear();
-        texto_.clear();
+        retroceso_.olvidar();
     }
-    // Not while an item is edited: its editor, which holds the focus, takes Backspace.
-    bool puedeRetroceder(QObject* o) const {
-        const QAbstractItemView* vista = vistaDe(o);
-        const QWidget* foco = QApplication::focusWidget();
-        return sigue() && !pasos_.empty() && vista && !(foco && foco != vista && vista->isAncestorOf(foco));
-    }
+    bool puedeRetroceder(QObject* o) const { return sigue() && retroceso_.puede(o); }
     void retroceder(QObject* o) {
-        const Paso paso = pasos_.back();
-        pasos_.pop_back();
-        texto_ = paso.texto;
-        auto* lista = qobject_cast<QComboBox*>(o);
-        QAbstractItemView* vista = vistaDe(o);
-        if (!texto_.isEmpty() && paso.entrada.isValid()) elegirComoQt(lista, vista, paso.entrada);
-        seguirEnQt(lista, vista, texto_);
+        retroceso_.retroceder(o);
         tecla_.restart();
         caracter_.restart();
-    }
-    // Chooses `entrada` as Qt's search chooses what it finds: in a list of items (an open list's
-    // too) it becomes the current item; a closed list, whose search runs in its view
-    // (QComboBox's keyboard search), takes it and is activated, when it changed.
-    static void elegirComoQt(QComboBox* lista, QAbstractItemView* vista, const QModelIndex& entrada) {
-        if (!lista) {
-            if (vista->currentIndex() != entrada) vista->setCurrentIndex(entrada);
-            return;
-        }
-        const int fila = entrada.row();
-        if (fila == lista->currentIndex()) return;
-        vista->setCurrentIndex(lista->model()->index(lista->currentIndex(), lista->modelColumn(), lista->rootModelIndex()));
-        vista->setCurrentIndex(entrada);
-        lista->setCurrentIndex(fila);
-        emit lista->activated(fila);
-        emit lista->textActivated(lista->itemText(fila));
-    }
-    // Qt's own search in `vista` made to go on from `texto`, its pause counted from now, with
-    // nothing seen: an empty search starts it anew, and `texto` searched at once after it is its
-    // text (from the entry the list stands on, which matches it when anything did); the current
-    // item and the selection are put back as they were, with the signals held meanwhile.
-    static void seguirEnQt(QComboBox* lista, QAbstractItemView* vista, const QString& texto) {
-        QItemSelectionModel* seleccion = vista->selectionModel();
-        if (!seleccion || !vista->model()) return;
-        const QPersistentModelIndex actual = seleccion->currentIndex();
-        const QItemSelection elegidas = seleccion->selection();
-        const QPersistentModelIndex desde =
-            lista ? QPersistentModelIndex(vista->model()->index(lista->currentIndex(), lista->modelColumn(),
-                                                                lista->rootModelIndex()))
-                  : actual;
-        {
-            const QSignalBlocker callarSeleccion(seleccion);
-            const QSignalBlocker callarVista(vista);
-            const QSignalBlocker callarLista(lista);
-            vista->keyboardSearch(QString());
-            if (!texto.isEmpty()) {
-                seleccion->setCurrentIndex(desde, QItemSelectionModel::NoUpdate);
-                vista->keyboardSearch(texto);
-            }
-            seleccion->setCurrentIndex(actual, QItemSelectionModel::NoUpdate);
-            seleccion->select(elegidas, QItemSelectionModel::ClearAndSelect);
-        }
-        vista->viewport()->update();
     }
 
     QElapsedTimer tecla_;     // since the last key of a search typed, a dead key included
     QElapsedTimer caracter_;  // since the last character given to Qt's search
     bool reenviando_ = false;
-    std::vector<Paso> pasos_;
-    QString texto_;  // what this search gave Qt's search
+    RetrocesoBusquedaQt retroceso_;
 };
 
 // Gives `w`, once, what every list takes (see tecladoEnListas).
