@@ -11,7 +11,8 @@
 // each window shows (the query windows' visible fields, a sheet's materials) and the tick lists its
 // commands to print several records ask (shown for real); in each of these one name is typed at a
 // typist's pace (300 ms a key), the dead key in it, where the letters before the accent find
-// another entry: the search goes on over the dead key.
+// another entry: the search goes on over the dead key. And in every kind of list (long, short,
+// list of items, tick list) Backspace takes back a letter the list refused, the search going on.
 #include "camino_widget.h"
 #include "programa_con_dialogos.h"
 #include "platform/busqueda_lista.h"
