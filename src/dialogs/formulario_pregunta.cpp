@@ -5,6 +5,7 @@
 #include "platform/caja_fecha.h"
 #include "platform/busqueda_lista.h"
 #include "platform/formato.h"
+#include "platform/nombres.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
 
@@ -103,16 +104,19 @@ QString textoDe(const QVariant& v) {
 
 bool convertible(const QVariant& v) { return v.isValid() && !v.isNull() && v.canConvert<QString>(); }
 
-// Adds the texts to the list in the program's order (Spanish, case ignored); equal texts keep
-// the order they came in, after the equal ones already listed. One sort and one insertion, so
-// that a list of thousands fills at once.
+// Adds the texts to the list in the program's order of names, the order records take by their
+// names (Spanish, case ignored, blanks around and characters that show nothing aside: a name
+// stored " HUERTA" among the H's); texts of one name keep the order they came in, after those
+// already listed. One sort and one insertion, so that a list of thousands fills at once.
 void anadirOrdenados(QComboBox* lista, const QStringList& textos) {
     QStringList todos;
     todos.reserve(lista->count() + textos.size());
     for (int i = 0; i < lista->count(); ++i) todos << lista->itemText(i);
     todos += textos;
-    plataforma::ordenarTextos(todos);
-    plataforma::ponerTextosComoModelo(lista, todos);
+    QStringList ordenados;
+    ordenados.reserve(todos.size());
+    for (const int i : plataforma::ordenNombres(todos)) ordenados.append(std::move(todos[i]));
+    plataforma::ponerTextosComoModelo(lista, ordenados);
 }
 
 // The column `campo` of every row of `sql`, read through the engine's own handle and asking the

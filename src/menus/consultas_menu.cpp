@@ -108,9 +108,9 @@ QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd) {
         if (!plataforma::siguienteFila(p)) continue;
         r[i].second = nombres[i] = nombreMostradoCliente(p.value(0).toString(), p.value(1).toString(), p.value(2).toString());
     }
-    // The program's order of texts, each name's sort key computed once. Names that differ only
-    // in case compare equal there, so the clients of one name lie side by side.
-    const std::vector<int> orden = plataforma::ordenTextos(nombres);
+    // The program's order of names, each name's sort key computed once. Names of one key compare
+    // equal there, so the clients of one name lie side by side.
+    const std::vector<int> orden = plataforma::ordenNombres(nombres);
     QList<QPair<qint64, QString>> ordenados;
     ordenados.reserve(r.size());
     for (const int i : orden) ordenados << r[i];

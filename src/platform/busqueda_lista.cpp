@@ -1,4 +1,5 @@
 #include "busqueda_lista.h"
+#include "retroceso_busqueda.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -691,15 +692,17 @@ protected:
         case QEvent::Wheel:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::InputMethod:
+        case QEvent::InputMethod: {
+            // Backspace takes back a character of the search: as much a key of it as a letter.
+            const auto* k = e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e) : nullptr;
             tecleado = e->type() == QEvent::InputMethod ||
-                       (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(e)->text().isEmpty() &&
-                        static_cast<QKeyEvent*>(e)->text().at(0).isPrint());
+                       (k && ((!k->text().isEmpty() && k->text().at(0).isPrint()) || k->key() == Qt::Key_Backspace));
             cambiada = false;
             if (auto* lista = qobject_cast<QComboBox*>(parent())) textoAntes = lista->currentText();
             if (!enGesto) QTimer::singleShot(0, this, [this] { enGesto = false; });
             enGesto = true;
             break;
+        }
         default: break;
         }
         return false;
@@ -717,13 +720,40 @@ protected:
 // key, the dead key included: a character that comes within the pause of the key before it, but
 // past Qt's pause from the character before, reaches Qt's search with Qt's pause stretched to
 // cover it, so that the search goes on instead of starting anew at the accented letter.
+//
+// Qt's search has no Backspace: within the search, Backspace takes back the last character typed
+// (RetrocesoBusquedaQt). Arrows, a click, the wheel, another key or the focus leaving the list
+// end what Backspace can take back.
 class MetodoEntrada : public QObject {
 public:
-    using QObject::QObject;
+    explicit MetodoEntrada(QWidget* lista) : QObject(lista) {
+        lista->installEventFilter(this);
+        // A click in a list of items reaches its viewport.
+        if (auto* vista = qobject_cast<QAbstractItemView*>(lista)) vista->viewport()->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (reenviando_) return false;
+        if (o != parent()) {
+            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel) terminar();
+            return false;
+        }
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel: terminar(); return false;
+        case QEvent::FocusOut:
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) terminar();
+            return false;
+        case QEvent::ShortcutOverride:
+            // Backspace that takes back a character belongs to the list, never to a shortcut.
+            if (esRetroceso(static_cast<QKeyEvent*>(e)) && puedeRetroceder(o)) {
+                e->accept();
+                return true;
+            }
+            return false;
+        default: break;
+        }
         if (e->type() == QEvent::KeyRelease) {
             // The dead key as Qt's compose input method leaves it: only its release.
             if (esTeclaMuertaEntregada(e) && sigue() && !buscaPorSiMisma(o)) tecla_.restart();
@@ -779,10 +809,13 @@ private:
             if (sigue()) tecla_.restart();  // a dead key that came as a key: a key of the search
             return false;
         }
+        if (esRetroceso(k) && puedeRetroceder(o)) {
+            retroceder(o);
+            return true;
+        }
         const QString t = k->text();
         if (t.isEmpty() || !t.at(0).isPrint()) {
-            tecla_.invalidate();
-            caracter_.invalidate();
+            terminar();
             return false;
         }
         if (k->key() != Qt::Key_Space) return entregar(o, k);
@@ -798,6 +831,8 @@ private:
     // Qt's pause since the last character has run out (a dead key came between), sent again here
     // with Qt's pause stretched over that time. True when sent here.
     bool entregar(QObject* o, QEvent* e) {
+        anotar(o, e->type() == QEvent::InputMethod ? static_cast<QInputMethodEvent*>(e)->commitString()
+                                                   : static_cast<QKeyEvent*>(e)->text());
         const bool estirar = sigue() && caracter_.isValid() && caracter_.elapsed() > QApplication::keyboardInputInterval();
         const qint64 desde = caracter_.isValid() ? caracter_.elapsed() : 0;
         tecla_.restart();
@@ -812,9 +847,31 @@ private:
         return true;
     }
 
+    static bool esRetroceso(const QKeyEvent* k) {
+        return k->key() == Qt::Key_Backspace &&
+               !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+    // A character given to Qt's search: a new search when the last key came past the pause.
+    void anotar(QObject* o, const QString& caracter) {
+        if (!sigue()) terminar();
+        retroceso_.anotar(o, caracter);
+    }
+    void terminar() {
+        tecla_.invalidate();
+        caracter_.invalidate();
+        retroceso_.olvidar();
+    }
+    bool puedeRetroceder(QObject* o) const { return sigue() && retroceso_.puede(o); }
+    void retroceder(QObject* o) {
+        retroceso_.retroceder(o);
+        tecla_.restart();
+        caracter_.restart();
+    }
+
     QElapsedTimer tecla_;     // since the last key of a search typed, a dead key included
     QElapsedTimer caracter_;  // since the last character given to Qt's search
     bool reenviando_ = false;
+    RetrocesoBusquedaQt retroceso_;
 };
 
 // Gives `w`, once, what every list takes (see tecladoEnListas).
@@ -827,7 +884,7 @@ void prepararTeclado(QWidget* w) {
     if (lista) {
         lista->setProperty("tecladoDeLista", true);
         if (lista->isEditable()) tecleoEnListaAbierta(lista);
-        else lista->installEventFilter(new MetodoEntrada(lista));
+        else new MetodoEntrada(lista);
         new SeguimientoEleccion(lista);
         return;
     }
@@ -835,7 +892,7 @@ void prepararTeclado(QWidget* w) {
     if (QWidget* contenedor = vista->parentWidget(); contenedor && qobject_cast<QComboBox*>(contenedor->parentWidget()))
         if (static_cast<QComboBox*>(contenedor->parentWidget())->isEditable()) return;
     vista->setProperty("tecladoDeLista", true);
-    vista->installEventFilter(new MetodoEntrada(vista));
+    new MetodoEntrada(vista);
 }
 
 // Every list and list of items made after it, given what every list takes as Qt polishes it
@@ -894,8 +951,8 @@ protected:
                 !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
                 reloj_->start();
             else if (tecla == Qt::Key_Shift || tecla == Qt::Key_CapsLock || tecla == Qt::Key_AltGr ||
-                     esTeclaMuerta(tecla))
-                reloj_->start();
+                     tecla == Qt::Key_Backspace || esTeclaMuerta(tecla))
+                reloj_->start();  // Backspace takes back a character: the search goes on
             else if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab)
                 soltar();  // the user takes the focus elsewhere
             else

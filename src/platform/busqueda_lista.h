@@ -49,7 +49,9 @@ void tecleoEnListasAbiertas(QWidget* ventana);
 // every one the program makes, wherever (windows, prompts, the dialog library), takes the same
 // keys: an editable list opened dropped down takes typing into its box (tecleoEnListaAbierta);
 // a list or list of items takes a dead-key accent into Qt's own search, searches at the one
-// pause (kPausaBusquedaMs) counted from the last key, the dead key included; and each list
+// pause (kPausaBusquedaMs) counted from the last key, the dead key included; Backspace takes back
+// the last character of Qt's search, a character it refused first, as in the program's own
+// search ("menús q" refused, Backspace, "e" finds "Menús en que aparece un Plato"); and each list
 // tells whether the gesture that activated it changed its entry (eleccionCambiada).
 void tecladoEnListas(QWidget* raiz = nullptr);
 

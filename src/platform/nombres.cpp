@@ -1,5 +1,6 @@
 #include "nombres.h"
 #include "bd.h"
+#include "orden_textos.h"
 
 #include <sqlite3.h>
 
@@ -78,6 +79,13 @@ QString sqlClaveNombre(const QString& expresion) { return "clave_nombre(" + expr
 QString sqlMismoNombre(const QString& expresion) { return sqlClaveNombre(expresion) + " = ?"; }
 
 QString sqlOrdenNombre(const QString& expresion) { return sqlClaveNombre(expresion) + " COLLATE NOCASE"; }
+
+std::vector<int> ordenNombres(const QStringList& nombres) {
+    QStringList claves;
+    claves.reserve(nombres.size());
+    for (const QString& n : nombres) claves.append(claveNombre(n));
+    return ordenTextos(claves);
+}
 
 QString sqlInicioNombre(const QString& expresion) { return sqlClaveNombre(expresion) + " LIKE ? ESCAPE '\\'"; }
 

@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 struct sqlite3;
 
@@ -31,6 +34,12 @@ QString sqlMismoNombre(const QString& expresion);
 // " Zanahoria" and "zanahoria\u00A0" take the place of "ZANAHORIA". The statement keeps its other
 // keys after it (the record's key last, to settle the spellings of one name).
 QString sqlOrdenNombre(const QString& expresion);
+
+// The order of names as records are ordered by them (sqlOrdenNombre): by claveNombre in the
+// program's letter order (ordenTextos), names of one key keeping the order they came in; the
+// i-th name in order is nombres[orden[i]]. " Zanahoria" goes among the Z's, "ZQ PASO\u00A0"
+// before "ZQ PASÓ", as a window steps through its records.
+std::vector<int> ordenNombres(const QStringList& nombres);
 
 // A search by the first letters of a name typed: "clave_nombre(expresion) LIKE ? ESCAPE '\\'",
 // bound to patronInicioNombre(typed) (its letters matched literally: "50%" finds "50% de cacao").

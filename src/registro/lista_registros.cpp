@@ -4,7 +4,6 @@
 #include "platform/bd.h"
 #include "platform/busqueda_lista.h"
 #include "platform/nombres.h"
-#include "platform/orden_textos.h"
 #include "platform/sentencia.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -298,7 +297,8 @@ int entradaPara(QComboBox* lista, const QVariant& clave, const QString& nombre, 
 namespace {
 
 // The rows of `sql` (its first column the key, its second the name; `valores` bound), read
-// through the engine's own statement, in the program's order of texts; `sinBlancos`: those whose
+// through the engine's own statement, in the program's order of names (plataforma::ordenNombres,
+// the order records take by their names); `sinBlancos`: those whose
 // name is blank left out.
 QList<EntradaLista> leerEntradas(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores,
                                  bool sinBlancos) {
@@ -314,7 +314,7 @@ QList<EntradaLista> leerEntradas(plataforma::ConexionBD& bd, const QString& sql,
     }
     QList<EntradaLista> r;
     r.reserve(leidas.size());
-    for (const int i : plataforma::ordenTextos(nombres)) r.append(std::move(leidas[i]));
+    for (const int i : plataforma::ordenNombres(nombres)) r.append(std::move(leidas[i]));
     return r;
 }
 

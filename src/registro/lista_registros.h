@@ -48,12 +48,12 @@ struct EntradaLista {
 };
 
 // The records of the table that `p` names, with a name (neither Null nor empty), in the
-// program's order of texts; two of one name by key, each saying it (distinguirIguales). Throws
-// plataforma::ErrorBD.
+// program's order of names (plataforma::ordenNombres); two of one name by key, each saying it
+// (distinguirIguales). Throws plataforma::ErrorBD.
 QList<EntradaLista> registrosDe(plataforma::ConexionBD& bd, const Enlace& p);
 
 // The records that the program's own `sql` reads (its first column the key, its second the name;
-// `valores` bound), those with a name, in the program's order of texts; two of one name by key.
+// `valores` bound), those with a name, in the program's order of names; two of one name by key.
 // Throws plataforma::ErrorBD.
 QList<EntradaLista> entradasDe(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores = {});
 

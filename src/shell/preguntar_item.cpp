@@ -2,7 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/dialogo.h"
-#include "platform/orden_textos.h"
+#include "platform/nombres.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -55,14 +55,14 @@ void registrarTicks(const QStringList& lista, const QList<int>& marcados, int& c
 }  // namespace
 
 QList<ElementoLista> ordenarElementos(QList<ElementoLista> elementos) {
-    // The texts' order computed once (the weights of each text read a single time), as the
+    // The order of names computed once (the weights of each text read a single time), as the
     // dialog library's lists are sorted: a list of every client or every sheet fills at once.
     QStringList textos;
     textos.reserve(elementos.size());
     for (const ElementoLista& e : elementos) textos << e.texto;
     QList<ElementoLista> r;
     r.reserve(elementos.size());
-    for (int i : plataforma::ordenTextos(textos)) r << std::move(elementos[i]);
+    for (int i : plataforma::ordenNombres(textos)) r << std::move(elementos[i]);
     return r;
 }
 

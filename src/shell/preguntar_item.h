@@ -73,7 +73,8 @@ void Preguntar_item_check(const QString& caption, const QString& pregunta, const
 bool eleccionVaciaRechazada(const QString& caption);
 void avisarEleccionVacia(const QString& caption);
 
-// The items in list order (Spanish order, case ignored; equal texts keep their order).
+// The items in list order: the order of names (plataforma::ordenNombres; texts of one name keep
+// their order).
 QList<ElementoLista> ordenarElementos(QList<ElementoLista> elementos);
 
 // Installs the real windows as the handlers of the two kinds of prompt.

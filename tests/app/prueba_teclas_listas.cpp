@@ -11,7 +11,8 @@
 // each window shows (the query windows' visible fields, a sheet's materials) and the tick lists its
 // commands to print several records ask (shown for real); in each of these one name is typed at a
 // typist's pace (300 ms a key), the dead key in it, where the letters before the accent find
-// another entry: the search goes on over the dead key.
+// another entry: the search goes on over the dead key. And in every kind of list (long, short,
+// list of items, tick list) Backspace takes back a letter the list refused, the search going on.
 #include "camino_widget.h"
 #include "programa_con_dialogos.h"
 #include "platform/busqueda_lista.h"
@@ -30,10 +31,12 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <algorithm>
+#include <optional>
 #include <QStyleOptionComboBox>
 
 using namespace plataforma;
@@ -275,6 +278,96 @@ QString inicioAlRitmo(const QStringList& textos, QString& nombre) {
     return mejor;
 }
 
+// ---- Backspace
+
+// The entry a list stands on: a list's entry, a list of items' current item.
+QString entradaDe(QWidget* l) {
+    if (auto* c = qobject_cast<QComboBox*>(l)) return c->currentText();
+    return static_cast<QAbstractItemView*>(l)->currentIndex().data().toString();
+}
+QStringList textosDeLista(QWidget* l) {
+    if (auto* c = qobject_cast<QComboBox*>(l)) return textosDe(c);
+    return textosDe(static_cast<QAbstractItemView*>(l));
+}
+
+// What list `l` stands on after `teclas` typed from its first entry, with no search under way
+// (neither the program's nor Qt's); "\b" is a Backspace.
+QString trasTeclearUnaVez(QWidget* l, const QString& teclas) {
+    l->clearFocus();  // the focus leaving the list ends its search
+    auto* c = qobject_cast<QComboBox*>(l);
+    QAbstractItemView* v = c ? c->view() : static_cast<QAbstractItemView*>(l);
+    v->keyboardSearch(QString());  // and Qt's: an empty search starts it anew
+    if (c) c->setCurrentIndex(0);
+    else v->setCurrentIndex(v->model()->index(0, 0, v->rootIndex()));
+    if (!enfocar(l)) return QStringLiteral("(no toma el foco)");
+    for (const QChar t : teclas) {
+        if (t == u'\b') QTest::keyClick(l, Qt::Key_Backspace);
+        else teclear(l, QString(t));
+    }
+    return entradaDe(l);
+}
+// The same, typed again when a busy machine took longer than the search's pause over the keys
+// (the search may then have started anew between two of them); none when it did each time.
+std::optional<QString> trasTeclear(QWidget* l, const QString& teclas) {
+    for (int intento = 0; intento < 3; ++intento) {
+        QElapsedTimer reloj;
+        reloj.start();
+        const QString r = trasTeclearUnaVez(l, teclas);
+        if (reloj.elapsed() < kPausaBusquedaMs) return r;
+    }
+    return std::nullopt;
+}
+
+// A case of Backspace for a list of `textos`: the start of an entry, a letter no entry has after
+// that start (refused), and the entry's next letter, which finds another entry than the start
+// alone (the first that begins with each, as a search from the first entry finds it): the
+// refused letter taken back, only the next letter reaches that entry.
+struct CasoRetroceso {
+    QString inicio;
+    QChar rechazada;
+    QChar siguiente;
+};
+std::optional<CasoRetroceso> casoRetroceso(const QStringList& textos) {
+    const auto primera = [&](const QString& inicio) {
+        for (qsizetype i = 0; i < textos.size(); ++i)
+            if (textos[i].startsWith(inicio, Qt::CaseInsensitive)) return i;
+        return qsizetype(-1);
+    };
+    for (const QString& t : textos) {
+        if (t.isEmpty() || !t.at(0).isLetterOrNumber()) continue;
+        for (qsizetype n = 1; n < t.size(); ++n) {
+            const QString inicio = t.left(n);
+            const QChar siguiente = t.at(n);
+            if (!siguiente.isLetterOrNumber() || primera(inicio) == primera(inicio + siguiente)) continue;
+            for (const QChar rechazada : QStringLiteral("qzxkwjy"))
+                if (rechazada != siguiente.toLower() && primera(inicio + rechazada) < 0)
+                    return CasoRetroceso{inicio, rechazada, siguiente};
+        }
+    }
+    return std::nullopt;
+}
+
+// List `l` given the start of an entry, a letter it refuses, Backspace and the entry's next
+// letter: stands where the start and that letter typed alone leave it. What went wrong; empty
+// when right, or `sinCaso` when the list offers no such case.
+QString retrocesoEn(QWidget* l, bool& sinCaso) {
+    const std::optional<CasoRetroceso> caso = casoRetroceso(textosDeLista(l));
+    sinCaso = !caso;
+    if (!caso) return QString();
+    const std::optional<QString> esperada = trasTeclear(l, caso->inicio + caso->siguiente);
+    const std::optional<QString> soloInicio = trasTeclear(l, caso->inicio);
+    // The case asks nothing of Backspace here, or the machine never typed it within the pause.
+    if (!esperada || !soloInicio || soloInicio == esperada) {
+        sinCaso = true;
+        return QString();
+    }
+    const QString tecleado = caso->inicio + caso->rechazada + u'\b' + caso->siguiente;
+    const std::optional<QString> elegida = trasTeclear(l, tecleado);
+    if (!elegida || elegida == esperada) return QString();
+    return QString("'%1', %2 rechazada, ⌫, '%3': se queda en '%4' en vez de '%5'")
+        .arg(caso->inicio, caso->rechazada, caso->siguiente, *elegida, *esperada);
+}
+
 }  // namespace
 
 class PruebaTeclasListas : public QObject, public Interlocutor {
@@ -441,13 +534,33 @@ class PruebaTeclasListas : public QObject, public Interlocutor {
         const QString elegida = v->currentIndex().data().toString();
         return elegida == nombre ? QString() : QString("se coloca en '%1'").arg(elegida);
     }
+    // The lists of items under `w`, not a list's own open list.
+    static QList<QAbstractItemView*> listasDeElementos(QWidget* w) {
+        QList<QAbstractItemView*> r;
+        for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+            if (qobject_cast<QListView*>(v) &&
+                !qobject_cast<QComboBox*>(v->parentWidget() ? v->parentWidget()->parentWidget() : nullptr))
+                r << v;
+        return r;
+    }
+    // The tick lists that the commands of `w` to print several records ask (shell::crearDialogoLista
+    // makes each as its prompt shows it); `pasadas` counts the commands disabled.
+    QList<Peticion> listasDeMarcas(QWidget* w, int& pasadas) {
+        marcas_.clear();
+        static const QRegularExpression kVarios("^Imprimir_vari[oa]s", QRegularExpression::CaseInsensitiveOption);
+        for (QAction* a : w->findChildren<QAction*>())
+            if (kVarios.match(a->objectName()).hasMatch()) {
+                if (a->isEnabled()) a->trigger();
+                else ++pasadas;
+            }
+        return marcas_;
+    }
+
     // Every list of items under `w` (not a list's own open list) with accented texts, each given
     // up to three of them by their first letters: the cases and what went wrong.
     static void enListasDeElementos(QWidget* w, const QString& donde, int& listas, int& nombres, int& casos,
                                     int& pasadas, QStringList& mal) {
-        for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
-            if (!qobject_cast<QListView*>(v) || qobject_cast<QComboBox*>(v->parentWidget() ? v->parentWidget()->parentWidget() : nullptr))
-                continue;
+        for (QAbstractItemView* v : listasDeElementos(w)) {
             if (!pruebas::mostrarEnSuPagina(v, w)) {
                 ++pasadas;
                 continue;
@@ -493,6 +606,27 @@ class PruebaTeclasListas : public QObject, public Interlocutor {
                            .arg(inicio)
                            .arg(kRitmoMs)
                            .arg(m);
+        }
+    }
+
+    // Backspace in each of `listas` under `w` that takes it (shown in its page, enabled, not
+    // editable, two entries or more): `probadas` counts by kind those that offered a case, `mal`
+    // what went wrong.
+    static void retrocesoEnListas(const QList<QWidget*>& listas, QWidget* w, const QString& donde,
+                                  QMap<QString, int>& probadas, QStringList& mal) {
+        for (QWidget* l : listas) {
+            auto* c = qobject_cast<QComboBox*>(l);
+            const QString clase = !c ? QString("lista de elementos")
+                                  : c->property("buscarAlTeclear").toBool() ? QString("lista larga")
+                                                                            : QString("lista corta");
+            if ((c && c->isEditable()) || !l->isEnabled() || !pruebas::mostrarEnSuPagina(l, w) ||
+                textosDeLista(l).size() < 2)
+                continue;
+            bool sinCaso = false;
+            const QString m = retrocesoEn(l, sinCaso);
+            if (sinCaso) continue;
+            ++probadas[clase];
+            if (!m.isEmpty()) mal << QString("%1, %2 «%3»: %4").arg(donde, clase, nombreCampo(l), m);
         }
     }
 
@@ -576,6 +710,87 @@ private slots:
         }
         QSKIP(qPrintable("la máquina ha separado las teclas más que la pausa de la búsqueda en cada intento (" +
                          estiradas.join(", ") + "): no se puede juzgar"));
+    }
+
+    // Backspace that takes back a letter Qt's search found goes back to the entry the search stood
+    // on before it, chosen as Qt's search chooses (a closed list activated, a list of items' current
+    // item changed), and Qt's search goes on from the letters left: "bo" finds "Bote", "l" "Bolsa",
+    // Backspace "Bote" again, and "l" "Bolsa" again.
+    void retroceso_elige_como_qt_data() {
+        QTest::addColumn<bool>("cerrada");
+        QTest::newRow("lista cerrada") << true;
+        QTest::newRow("lista de elementos") << false;
+    }
+    void retroceso_elige_como_qt() {
+        QFETCH(bool, cerrada);
+        QWidget ventana;
+        auto* capa = new QVBoxLayout(&ventana);
+        const QStringList textos{"Caja", "Bote", "Bolsa"};
+        QWidget* lista = nullptr;
+        std::unique_ptr<QSignalSpy> elegidas;
+        if (cerrada) {
+            auto* c = new QComboBox;
+            c->addItems(textos);
+            elegidas = std::make_unique<QSignalSpy>(c, &QComboBox::activated);
+            lista = c;
+        } else {
+            auto* l = new QListWidget;
+            l->addItems(textos);
+            l->setCurrentRow(0);
+            elegidas = std::make_unique<QSignalSpy>(l, &QListWidget::currentRowChanged);
+            lista = l;
+        }
+        capa->addWidget(lista);
+        ventana.show();
+        QVERIFY(enfocar(lista));
+        teclear(lista, "bol");
+        QTest::keyClick(lista, Qt::Key_Backspace);
+        teclear(lista, "l");
+        QList<int> filas;
+        for (const QList<QVariant>& s : std::as_const(*elegidas)) filas << s.at(0).toInt();
+        QCOMPARE(filas, (QList<int>{1, 2, 1, 2}));
+        QCOMPARE(entradaDe(lista), QString("Bolsa"));
+    }
+
+    // After a letter a list refuses, Backspace takes it back and the next letter goes on with the
+    // search, in every kind of list: long lists (searched by the program), short lists and lists
+    // of items (searched by Qt) of every registered window, and the tick lists its commands to
+    // print several records ask. Each list is given the start of an entry, a refused letter,
+    // Backspace and the entry's next letter, and must stand where the start and that letter alone
+    // leave it (another entry than the start alone finds).
+    void retroceso_en_toda_lista() {
+        QMap<QString, int> probadas;
+        QStringList mal;
+        for (const QString& ventana : MDI::ventanasRegistradas()) {
+            QWidget* w = ProgramaConDialogos::abrir(ventana);
+            QVERIFY2(w, qPrintable(ventana));
+            QApplication::setActiveWindow(w->window());
+            QList<QWidget*> listas;
+            for (QComboBox* c : w->findChildren<QComboBox*>()) listas << c;
+            for (QAbstractItemView* v : listasDeElementos(w)) listas << v;
+            retrocesoEnListas(listas, w, ventana, probadas, mal);
+            int pasadas = 0;
+            for (const Peticion& p : listasDeMarcas(w, pasadas)) {
+                std::unique_ptr<QDialog> d(shell::crearDialogoLista(p));
+                d->show();
+                QApplication::setActiveWindow(d.get());
+                QList<QWidget*> marcas;
+                for (QAbstractItemView* v : listasDeElementos(d.get())) marcas << v;
+                QMap<QString, int> deMarcas;
+                retrocesoEnListas(marcas, d.get(), ventana + " / " + p.titulo, deMarcas, mal);
+                probadas["lista de marcas"] += deMarcas.value("lista de elementos");
+            }
+            cerrarVentanas(w);
+        }
+        QStringList resumen;
+        for (auto it = probadas.cbegin(); it != probadas.cend(); ++it) resumen << QString("%1: %2").arg(it.key()).arg(it.value());
+        qInfo().noquote() << "Listas probadas por clase:" << resumen.join(", ");
+        for (const char* clase : {"lista larga", "lista corta", "lista de elementos", "lista de marcas"})
+            QVERIFY2(probadas.value(clase) > 0, qPrintable(QString("ninguna %1 probada").arg(clase)));
+        for (const QString& m : std::as_const(mal)) qWarning().noquote() << m;  // each whole
+        QVERIFY2(mal.isEmpty(), qPrintable(QString("%1 listas no toman Backspace tras una letra rechazada:\n%2")
+                                               .arg(mal.size())
+                                               .arg(mal.join('\n'))));
     }
 
     void lista_admite_teclas_con_acento_data() {
@@ -676,14 +891,7 @@ private slots:
             }
             enListasDeElementos(w, ventana, listas, nombres, casos, pasadas, mal);
             // The tick lists its commands to print several records ask, shown for real.
-            marcas_.clear();
-            static const QRegularExpression kVarios("^Imprimir_vari[oa]s", QRegularExpression::CaseInsensitiveOption);
-            for (QAction* a : w->findChildren<QAction*>())
-                if (kVarios.match(a->objectName()).hasMatch()) {
-                    if (a->isEnabled()) a->trigger();
-                    else ++pasadas;
-                }
-            for (const Peticion& p : marcas_) {
+            for (const Peticion& p : listasDeMarcas(w, pasadas)) {
                 std::unique_ptr<QDialog> d(shell::crearDialogoLista(p));
                 d->show();
                 QApplication::setActiveWindow(d.get());
