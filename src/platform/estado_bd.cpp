@@ -158,19 +158,24 @@ bool sinPermisoLectura(const QString& ruta) {
     return ::faccessat(AT_FDCWD, QFile::encodeName(ruta).constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
-QString mensajeSinPermisoLectura(const QString& ruta) {
-    // The folder that bars the way, when it is a folder the program may not enter: the first one,
-    // from the top, that it may not pass.
-    QString carpeta;
+namespace {
+// The first folder of the path to `ruta`, from the top, that the program may not enter; empty
+// when it may enter them all.
+QString carpetaSinPaso(const QString& ruta) {
     const QStringList partes = QFileInfo(QFileInfo(ruta).absoluteFilePath()).absolutePath().split('/', Qt::SkipEmptyParts);
     QString camino;
     for (const QString& parte : partes) {
         camino += "/" + parte;
-        if (::faccessat(AT_FDCWD, QFile::encodeName(camino).constData(), X_OK, AT_EACCESS) != 0 && errno == EACCES) {
-            carpeta = camino;
-            break;
-        }
+        if (::faccessat(AT_FDCWD, QFile::encodeName(camino).constData(), X_OK, AT_EACCESS) != 0 && errno == EACCES)
+            return camino;
     }
+    return {};
+}
+}  // namespace
+
+QString mensajeSinPermisoLectura(const QString& ruta) {
+    // The folder that bars the way, when it is a folder the program may not enter.
+    const QString carpeta = carpetaSinPaso(ruta);
     if (!carpeta.isEmpty())
         return QString("No tiene permiso para leer la base de datos '%1': el sistema no deja a este programa entrar en "
                        "la carpeta '%2'. Pida a quien administra el equipo permiso para entrar en la carpeta y para "
@@ -180,6 +185,18 @@ QString mensajeSinPermisoLectura(const QString& ruta) {
                    "fichero. Pida a quien administra el equipo permiso para leer y escribir en él y vuelva a "
                    "intentarlo.")
         .arg(ruta);
+}
+
+QString mensajeSinPermisoLectura(const QString& ruta, const QString& nombre) {
+    const QString carpeta = carpetaSinPaso(ruta);
+    if (!carpeta.isEmpty())
+        return QString("No tiene permiso para leer %1: el sistema no deja a este programa entrar en la carpeta '%2'. "
+                       "Pida a quien administra el equipo permiso para entrar en la carpeta y para leer el fichero, y "
+                       "vuelva a intentarlo.")
+            .arg(nombre, carpeta);
+    return QString("No tiene permiso para leer %1: el sistema no deja a este programa abrir el fichero. Pida a quien "
+                   "administra el equipo permiso para leerlo y vuelva a intentarlo.")
+        .arg(nombre);
 }
 
 bool marcadoSoloLectura(const QString& ruta) {
