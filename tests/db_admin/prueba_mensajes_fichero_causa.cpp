@@ -126,6 +126,7 @@ private slots:
             QTest::newRow(qPrintable(QString("carpeta con el nombre · ") + t)) << "carpeta" << QString(t) << 0;
         QTest::newRow("log con la base de datos en uso") << "en uso" << QString() << 0;
         QTest::newRow("2000 fichas rechazadas en 1366 x 768") << "rechazadas" << QString() << 0;
+        QTest::newRow("base sustituida en una sesión sin usuarios") << "sustituida" << QString() << 0;
         QTest::newRow("fichero de intercambio con máscara 022") << "máscara" << QString() << 022;
         QTest::newRow("fichero de intercambio con máscara 002") << "máscara" << QString() << 002;
     }
@@ -213,6 +214,31 @@ private slots:
             QVERIFY2(medida.marco.height() <= std::min(768, pantalla.height()) &&
                          medida.marco.width() <= std::min(1366, pantalla.width()),
                      qPrintable(QString("%1 x %2").arg(medida.marco.width()).arg(medida.marco.height())));
+        } else if (caso == "sustituida") {
+            // Another copy puts another database without users in the place of the one the session
+            // began on, which has none: the import is refused, saying what the program does (it
+            // starts on the file again by itself, asking for no log-in), and the next one goes on.
+            QCOMPARE(contarFilas(bd_, "USUARIOS"), 0);
+            exportar(par);
+            EntornoPrueba::ejecutarSql(bd_, "DELETE FROM FICHASPRODUCCION WHERE idclasi_ficha = 4000");
+            cerrarConexionesLibres();
+            QVERIFY(QFile::copy(bd_, bd_ + ".otra"));
+            QVERIFY(::rename(QFile::encodeName(bd_ + ".otra").constData(), QFile::encodeName(bd_).constData()) == 0);
+            {
+                Guion g;
+                g.aceptarMensajesSinGuion(true);
+                MDI::existente()->ejecutarComando("Importar_fichas");
+                QVERIFY(!g.inesperada());
+                const QList<Peticion> m = g.mensajes();
+                QVERIFY(!m.isEmpty());
+                qInfo("%s", qPrintable(m.first().texto));
+                QVERIFY2(m.first().texto.contains("ya no es aquella en la que se inició la sesión") &&
+                             m.first().texto.contains("por sí mismo") && !m.first().texto.contains("Inicie sesión"),
+                         qPrintable(m.first().texto));
+            }
+            const QList<Peticion> m = importar(par);
+            QVERIFY2(m.last().texto.startsWith("Importación de Fichas de Producción efectuada con éxito."),
+                     qPrintable(textos(m)));
         } else if (caso == "máscara") {
             // Written by "Exportar Fichas" under the mask: what every other file the user writes gets.
             const Mascara m(mascara);
