@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 
 namespace plataforma {
 
@@ -21,6 +22,8 @@ namespace {
 // The part of the screen's height the box's text may take: the rest is for its title bar, its
 // buttons, the details button and its margins.
 constexpr double kParteDelAlto = 0.6;
+// The longest last paragraph that stays out of the scrolled part.
+constexpr int kUltimoParrafo = 400;
 
 }  // namespace
 
@@ -42,6 +45,21 @@ void caberEnPantalla(QMessageBox& caja) {
         texto->setWordWrap(partia);  // as the box had it: it decides itself when to wrap
         return;
     }
+    // Its last paragraph, when short (the question the buttons answer: "¿desea verlo...?"),
+    // stays in view under the scrolled part, in a label of its own.
+    QLabel* ultimo = nullptr;
+    const QString entero = caja.text();
+    const qsizetype corte = entero.lastIndexOf(QStringLiteral("\n\n"));
+    if (caja.informativeText().isEmpty() && !Qt::mightBeRichText(entero) && corte > 0 &&
+        entero.size() - corte <= kUltimoParrafo) {
+        caja.setText(entero.left(corte));
+        texto->setWordWrap(true);
+        ultimo = new QLabel(entero.mid(corte + 2), &caja);
+        ultimo->setObjectName(QStringLiteral("ultimo_parrafo"));
+        ultimo->setTextFormat(Qt::PlainText);
+        ultimo->setWordWrap(true);
+        ultimo->setTextInteractionFlags(texto->textInteractionFlags());
+    }
     int fila = 0, columna = 0, filas = 1, columnas = 1;
     rejilla->getItemPosition(rejilla->indexOf(texto), &fila, &columna, &filas, &columnas);
     rejilla->removeWidget(texto);
@@ -57,6 +75,8 @@ void caberEnPantalla(QMessageBox& caja) {
     area->setMinimumSize(ancho + barra, altoMaximo);
     area->setMaximumHeight(altoMaximo);
     rejilla->addWidget(area, fila, columna, filas, columnas);
+    // The row under the text is free when the box has no informative text.
+    if (ultimo) rejilla->addWidget(ultimo, fila + filas, columna, 1, columnas);
 }
 
 }  // namespace plataforma
