@@ -171,32 +171,30 @@ QString carpetaSinPaso(const QString& ruta) {
     }
     return {};
 }
-}  // namespace
 
-QString mensajeSinPermisoLectura(const QString& ruta) {
+// The message of a file `nombre` at `ruta` the program may not read, the permission asked named by
+// `permiso` ("leer y escribir en") and the same for the file alone, `permisoEl` ("leer y escribir
+// en él").
+QString textoSinPermiso(const QString& ruta, const QString& nombre, const QString& permiso, const QString& permisoEl) {
     // The folder that bars the way, when it is a folder the program may not enter.
     const QString carpeta = carpetaSinPaso(ruta);
     if (!carpeta.isEmpty())
-        return QString("No tiene permiso para leer la base de datos '%1': el sistema no deja a este programa entrar en "
-                       "la carpeta '%2'. Pida a quien administra el equipo permiso para entrar en la carpeta y para "
-                       "leer y escribir en el fichero, y vuelva a intentarlo.")
-            .arg(ruta, carpeta);
-    return QString("No tiene permiso para leer la base de datos '%1': el sistema no deja a este programa abrir el "
-                   "fichero. Pida a quien administra el equipo permiso para leer y escribir en él y vuelva a "
-                   "intentarlo.")
-        .arg(ruta);
+        return QString("No tiene permiso para leer %1: el sistema no deja a este programa entrar en la carpeta '%2'. "
+                       "Pida a quien administra el equipo permiso para entrar en la carpeta y para %3 el fichero, y "
+                       "vuelva a intentarlo.")
+            .arg(nombre, carpeta, permiso);
+    return QString("No tiene permiso para leer %1: el sistema no deja a este programa abrir el fichero. Pida a quien "
+                   "administra el equipo permiso para %2 y vuelva a intentarlo.")
+        .arg(nombre, permisoEl);
+}
+}  // namespace
+
+QString mensajeSinPermisoLectura(const QString& ruta) {
+    return textoSinPermiso(ruta, QString("la base de datos '%1'").arg(ruta), "leer y escribir en", "leer y escribir en él");
 }
 
 QString mensajeSinPermisoLectura(const QString& ruta, const QString& nombre) {
-    const QString carpeta = carpetaSinPaso(ruta);
-    if (!carpeta.isEmpty())
-        return QString("No tiene permiso para leer %1: el sistema no deja a este programa entrar en la carpeta '%2'. "
-                       "Pida a quien administra el equipo permiso para entrar en la carpeta y para leer el fichero, y "
-                       "vuelva a intentarlo.")
-            .arg(nombre, carpeta);
-    return QString("No tiene permiso para leer %1: el sistema no deja a este programa abrir el fichero. Pida a quien "
-                   "administra el equipo permiso para leerlo y vuelva a intentarlo.")
-        .arg(nombre);
+    return textoSinPermiso(ruta, nombre, "leer", "leerlo");
 }
 
 bool marcadoSoloLectura(const QString& ruta) {
