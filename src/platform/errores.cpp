@@ -127,7 +127,7 @@ QString frase(Motivo m) {
         return "No hay memoria suficiente para completar la operación. Cierre alguna ventana o programa y vuelva a "
                "intentarlo.";
     case Motivo::EsCarpeta:
-        return "Hay una carpeta con ese nombre, y un fichero no puede ocupar su lugar: elija otro nombre.";
+        return "Hay una carpeta con ese nombre, y un fichero no puede ocupar su lugar.";
     case Motivo::Sistema:
         return "El sistema no ha permitido leer o escribir el fichero: compruebe la carpeta, sus permisos y el "
                "disco, y vuelva a intentarlo.";

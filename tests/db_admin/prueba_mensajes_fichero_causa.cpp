@@ -149,7 +149,7 @@ private slots:
             sinSaltarPermisos([&] { m = importar(par); });
             QFile::setPermissions(par, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             QCOMPARE(m.size(), 2);
-            qInfo("%s", qPrintable(m[1].texto));
+            qInfo("%s", qPrintable(QString(m[1].texto).replace('\n', ' ')));
             QVERIFY2(m[1].texto.contains("No tiene permiso para leer el fichero de intercambio '" + par + "'"),
                      qPrintable(m[1].texto));
             QVERIFY2(!m[1].texto.contains("base de datos"), qPrintable(m[1].texto));
@@ -165,7 +165,7 @@ private slots:
             bool dicho = false;
             for (const Peticion& p : m) {
                 if (!p.texto.contains(destino)) continue;
-                qInfo("%s", qPrintable(p.texto));
+                qInfo("%s", qPrintable(QString(p.texto).replace('\n', ' ')));
                 QVERIFY2(p.texto.contains("Hay una carpeta con ese nombre", Qt::CaseInsensitive), qPrintable(p.texto));
                 dicho = true;
             }
@@ -231,7 +231,7 @@ private slots:
                 QVERIFY(!g.inesperada());
                 const QList<Peticion> m = g.mensajes();
                 QVERIFY(!m.isEmpty());
-                qInfo("%s", qPrintable(m.first().texto));
+                qInfo("%s", qPrintable(QString(m.first().texto).replace('\n', ' ')));
                 QVERIFY2(m.first().texto.contains("ya no es aquella en la que se inició la sesión") &&
                              m.first().texto.contains("por sí mismo") && !m.first().texto.contains("Inicie sesión"),
                          qPrintable(m.first().texto));
