@@ -168,6 +168,10 @@ bool copiarComoElMotor(const QString& origen, const QString& destino, const QStr
                                           e);
         return plataforma::enLinea(plataforma::explicarFallo("no se ha podido copiar " + nombre + ".", e, destino));
     };
+    // The permission first: a file the program may not read (or in a folder it may not enter) is
+    // neither missing nor a database that cannot be opened.
+    if (plataforma::sinPermisoLectura(origen))
+        return fallo(plataforma::enLinea(plataforma::mensajeSinPermisoLectura(origen, nombre)));
     if (!plataforma::esFicheroNormal(origen)) return fallo("no se encuentra " + nombre + ".");
     try {
         plataforma::deshacerEscrituraAjena(origen);

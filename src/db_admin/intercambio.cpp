@@ -192,7 +192,10 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
         plataforma::cerrarConexionesLibres();
         return fallo(plataforma::explicarErrorBD(e));
     }
-    if (!copiarFicheroNuevo(copia.ruta(), escritura.provisional(), &causa) || !escritura.nombrar(false, &causa))
+    // Written for others to read (another kitchen, another account): as the user's other files,
+    // not as the private scratch copy it comes from.
+    if (!copiarFicheroNuevo(copia.ruta(), escritura.provisional(), &causa, plataforma::Lectores::SegunMascara) ||
+        !escritura.nombrar(false, &causa))
         return fallo(plataforma::enLinea(causa));
     return true;
 }
@@ -239,9 +242,12 @@ public:
                 "no se puede escribir en su carpeta.", f_.errorString(), QFileInfo(ruta).absolutePath())));
     }
     void linea(const QString& t = QString()) {
-        // A library's text marked as a message's detail is written out in the log.
-        QString plano = plataforma::textoPlano(t);
-        if (plano != t) plano.replace("\n\n", " ");
+        // The log says what happened in Spanish, as a message's main text does; a library's text
+        // marked as a message's detail has no place in it (a box shows it behind "Mostrar
+        // detalles...") and is left out.
+        QString plano;
+        plataforma::separarDetalle(t, &plano, nullptr);
+        plano.replace("\n\n", " ");
         const QByteArray b = plano.toUtf8() + "\r\n";
         if (f_.write(b) != b.size())
             throw plataforma::ErrorFichero(plataforma::conDetalle(
@@ -862,8 +868,11 @@ void Importacion::importarFicha(const QVariantList& fila, const Plan& plan, Huec
         } catch (const ErrorBD&) {
         }
         if (falloDeLaBase(e)) throw;
-        // The database refused this sheet alone: the others go on.
-        log_.linea("  - Ficha de Producción no importada: " + plataforma::enLinea(plataforma::explicarErrorBD(e)));
+        // The database refused this sheet alone: the others go on. A rule of the file's own that
+        // refused it is quoted in its own words.
+        const QString regla = plataforma::palabrasDeLaRegla(e);
+        log_.linea("  - Ficha de Producción no importada: " + plataforma::enLinea(plataforma::explicarErrorBD(e)) +
+                   (regla.isEmpty() ? QString() : " La regla dice: «" + regla + "»."));
         res_.noValidas << texto(fila.value(iNombre_));
         return;
     }
@@ -981,11 +990,14 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
         cerrarLog();
     };
     try {
+        const QString nombre = QString("el fichero de intercambio '%1'").arg(fichero);
+        // One the program may not read is named with that cause, never as missing.
+        if (plataforma::sinPermisoLectura(fichero))
+            throw plataforma::ErrorFichero(plataforma::mensajeSinPermisoLectura(fichero, nombre));
         if (!plataforma::esFicheroNormal(fichero)) throw ErrorBD(QString("No existe el fichero '%1'.").arg(fichero));
         // The file is read as the engine reads it, through a copy of its own.
         QString causa, danado;
-        if (!copiarComoElMotor(fichero, copia.ruta(), QString("el fichero de intercambio '%1'").arg(fichero), &causa,
-                               &danado))
+        if (!copiarComoElMotor(fichero, copia.ruta(), nombre, &causa, &danado))
             throw plataforma::ErrorFichero(danado.isEmpty() ? causa.left(1).toUpper() + causa.mid(1)
                                                             : ficheroDanado(fichero, danado));
         ConexionBD origen(copia.ruta(), true);

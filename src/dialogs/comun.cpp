@@ -1,6 +1,7 @@
 #include "comun.h"
 
 #include "platform/programa.h"
+#include "platform/caja_en_pantalla.h"
 #include "platform/ventanas.h"
 #include "quorvel.h"
 
@@ -135,6 +136,7 @@ QLabel* etiquetaOculta(QWidget* padre, const char* nombre, const QString& texto)
 void avisar(QWidget* padre, const QString& titulo, const QString& texto) {
     QMessageBox caja(QMessageBox::Warning, titulo, texto, QMessageBox::Ok, padre);
     plataforma::ensancharParaTitulo(caja);
+    plataforma::caberEnPantalla(caja);
     QPointer<QMessageBox> p(&caja);
     QTimer::singleShot(0, &caja, [p] {
         if (p && p->isVisible()) notificarObservador(p);

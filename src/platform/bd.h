@@ -62,6 +62,10 @@ MotivoErrorBD motivoErrorBD(const ErrorBD& e);
 // program's own (no engine code, no engine text) comes back as it is. Made in errores.cpp,
 // with every other explanation of a library's text.
 QString explicarErrorBD(const ErrorBD& e);
+// What a rule of the database's own says in its own words when it refuses a change (a trigger's
+// refusal: its text is the file's, not the engine's), without the driver's words; empty for any
+// other error, and for a rule the engine checks itself (its words are the engine's).
+QString palabrasDeLaRegla(const ErrorBD& e);
 
 // The file the engine opens for the path `ruta`: its absolute path with every link followed as the
 // engine follows it (a link to the file, a chain of links, a relative link, a link among the
@@ -83,6 +87,9 @@ bool sinPermisoLectura(const QString& ruta);
 // The message of a database at `ruta` that the program may not read: the file named, and what
 // mends it; and its code.
 QString mensajeSinPermisoLectura(const QString& ruta);
+// The same for another file the program only reads (an exchange file, a template), named by
+// `nombre` ("el fichero de intercambio '...'"), never as the database.
+QString mensajeSinPermisoLectura(const QString& ruta, const QString& nombre);
 inline const QString kCodigoSinPermisoLectura = "sin_permiso_lectura";
 
 // True when the file at `ruta` is marked read-only for everybody (no write permission at all): the

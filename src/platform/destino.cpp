@@ -272,24 +272,26 @@ bool ponerNombreNuevo(const QString& origen, const QString& destino, QString* er
     return false;
 }
 
-bool copiarFicheroNuevo(const QString& origen, const QString& destino, QString* error) {
+bool copiarFicheroNuevo(const QString& origen, const QString& destino, QString* error, Lectores lectores) {
     const int de = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
     if (de < 0) {
         if (error) *error = explicarErrorSistema(errno, QFileInfo(origen).absolutePath());
         return false;
     }
-    const bool copiada = copiarFicheroNuevo(de, destino, error);
+    const bool copiada = copiarFicheroNuevo(de, destino, error, lectores);
     ::close(de);
     return copiada;
 }
 
-bool copiarFicheroNuevo(int de, const QString& destino, QString* error) {
+bool copiarFicheroNuevo(int de, const QString& destino, QString* error, Lectores lectores) {
     const QString carpeta = QFileInfo(destino).absolutePath();
     auto fallo = [&](int codigo) {
         if (error) *error = explicarErrorSistema(codigo, carpeta);
         return false;
     };
-    const int a = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // The system applies the user's creation mask to what is asked.
+    const mode_t modo = lectores == Lectores::SegunMascara ? 0666 : 0600;
+    const int a = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
     if (a < 0) return fallo(errno);
     QByteArray bloque(1 << 16, Qt::Uninitialized);
     int codigo = 0;

@@ -133,13 +133,19 @@ bool reemplazarFichero(const QString& origen, const QString& destino, QString* e
 // it. False with `error` (in Spanish, the system's text as its detail) on failure.
 bool ponerNombreNuevo(const QString& origen, const QString& destino, QString* error);
 
-// Writes a copy of the file `origen` as the new file `destino`, which must not exist. False with
-// `error` saying why in Spanish (a full disk, a folder without permission), the system's text as
-// its detail; a copy that failed is removed.
-bool copiarFicheroNuevo(const QString& origen, const QString& destino, QString* error);
+// Who may read a new file: its owner alone (a scratch copy, a database's own files), or whoever
+// the user's creation mask lets, as for every file the user writes for others to read (an
+// exchange file, like a backup, a workbook or a PDF).
+enum class Lectores { Propietario, SegunMascara };
+
+// Writes a copy of the file `origen` as the new file `destino`, which must not exist, readable by
+// `lectores`. False with `error` saying why in Spanish (a full disk, a folder without permission),
+// the system's text as its detail; a copy that failed is removed.
+bool copiarFicheroNuevo(const QString& origen, const QString& destino, QString* error,
+                        Lectores lectores = Lectores::Propietario);
 // The same from the descriptor `origen`, read from where it stands and left open: the caller
 // closes it (closing a second descriptor of a file drops every lock the process holds on it, the
 // engine's included, so a file held locked is copied through one kept open until the lock goes).
-bool copiarFicheroNuevo(int origen, const QString& destino, QString* error);
+bool copiarFicheroNuevo(int origen, const QString& destino, QString* error, Lectores lectores = Lectores::Propietario);
 
 }  // namespace plataforma

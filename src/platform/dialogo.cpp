@@ -1,5 +1,6 @@
 #include "dialogo.h"
 
+#include "caja_en_pantalla.h"
 #include "formato.h"
 #include "programa.h"
 #include "ventanas.h"
@@ -46,6 +47,7 @@ Respuesta mostrarMensaje(const Peticion& p) {
     caja.setStandardButtons(botones);
     if (p.defecto != Boton::Ninguno) caja.setDefaultButton(aQt(p.defecto));
     ensancharParaTitulo(caja);  // a short message still shows its whole title
+    caberEnPantalla(caja);      // a long one scrolls, its buttons in view
     const int r = caja.exec();
     const Boton elegido = botonDeQt(r);
     Respuesta res = Respuesta::boton_(elegido == Boton::Ninguno ? Boton::Cancelar : elegido);

@@ -46,6 +46,8 @@ enum class Motivo {
     NoEsZip, ZipDanado, ZipNoAdmitido, LibroNoSeCrea,
     // Files in general
     Escritura, DiscoLleno, SinPermiso, NoEncontrado, ErrorDisco, Grande, Memoria, Sistema,
+    // A folder where a file was to be read or written (the name chosen is a folder's)
+    EsCarpeta,
     // A write past the size the system lets this program give a file, on a disk with room
     LimiteTamano,
     // The disk of the program's scratch folder (in the system's temporary folder) full
@@ -124,6 +126,8 @@ QString frase(Motivo m) {
     case Motivo::Memoria:
         return "No hay memoria suficiente para completar la operación. Cierre alguna ventana o programa y vuelva a "
                "intentarlo.";
+    case Motivo::EsCarpeta:
+        return "Hay una carpeta con ese nombre, y un fichero no puede ocupar su lugar.";
     case Motivo::Sistema:
         return "El sistema no ha permitido leer o escribir el fichero: compruebe la carpeta, sus permisos y el "
                "disco, y vuelva a intentarlo.";
@@ -144,6 +148,7 @@ Motivo motivoDelErrno(int codigo) {
     case ENOTDIR: return Motivo::NoEncontrado;
     case EIO: return Motivo::ErrorDisco;
     case EFBIG: return Motivo::Grande;
+    case EISDIR: return Motivo::EsCarpeta;
     case ENOMEM: return Motivo::Memoria;
     default: return Motivo::Sistema;
     }
@@ -201,6 +206,7 @@ const Patron kPatrones[] = {
     {"No such file or directory", Motivo::NoEncontrado},
     {"Input/output error", Motivo::ErrorDisco},
     {"File too large", Motivo::Grande},
+    {"Is a directory", Motivo::EsCarpeta},
     {"Cannot allocate memory", Motivo::Memoria},
     // Writes that fail without saying why (a full disk, most of the time)
     {"Zip generic error ZIP_ERRNO", Motivo::Escritura},
@@ -408,6 +414,18 @@ MotivoErrorBD motivoErrorBD(const ErrorBD& e) {
     case Motivo::Estructura: return MotivoErrorBD::Estructura;
     default: return MotivoErrorBD::Otro;
     }
+}
+
+QString palabrasDeLaRegla(const ErrorBD& e) {
+    if (motivoDe(e) != Motivo::Regla) return {};
+    // The driver's words for what it was doing follow the rule's own.
+    QString t = e.texto();
+    for (const Patron& p : kPatrones)
+        if (p.motivo == Motivo::OtroBD) t.remove(QLatin1String(p.texto), Qt::CaseInsensitive);
+    t = t.simplified();
+    // The engine's own words for a rule it checks ("UNIQUE constraint failed: ...") are no rule's.
+    if (t.isEmpty() || motivoDelTexto(t) != Motivo::Ninguno) return {};
+    return t;
 }
 
 QString explicarErrorBD(const ErrorBD& e) {

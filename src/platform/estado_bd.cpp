@@ -158,28 +158,43 @@ bool sinPermisoLectura(const QString& ruta) {
     return ::faccessat(AT_FDCWD, QFile::encodeName(ruta).constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
-QString mensajeSinPermisoLectura(const QString& ruta) {
-    // The folder that bars the way, when it is a folder the program may not enter: the first one,
-    // from the top, that it may not pass.
-    QString carpeta;
+namespace {
+// The first folder of the path to `ruta`, from the top, that the program may not enter; empty
+// when it may enter them all.
+QString carpetaSinPaso(const QString& ruta) {
     const QStringList partes = QFileInfo(QFileInfo(ruta).absoluteFilePath()).absolutePath().split('/', Qt::SkipEmptyParts);
     QString camino;
     for (const QString& parte : partes) {
         camino += "/" + parte;
-        if (::faccessat(AT_FDCWD, QFile::encodeName(camino).constData(), X_OK, AT_EACCESS) != 0 && errno == EACCES) {
-            carpeta = camino;
-            break;
-        }
+        if (::faccessat(AT_FDCWD, QFile::encodeName(camino).constData(), X_OK, AT_EACCESS) != 0 && errno == EACCES)
+            return camino;
     }
+    return {};
+}
+
+// The message of a file `nombre` at `ruta` the program may not read, the permission asked named by
+// `permiso` ("leer y escribir en") and the same for the file alone, `permisoEl` ("leer y escribir
+// en él").
+QString textoSinPermiso(const QString& ruta, const QString& nombre, const QString& permiso, const QString& permisoEl) {
+    // The folder that bars the way, when it is a folder the program may not enter.
+    const QString carpeta = carpetaSinPaso(ruta);
     if (!carpeta.isEmpty())
-        return QString("No tiene permiso para leer la base de datos '%1': el sistema no deja a este programa entrar en "
-                       "la carpeta '%2'. Pida a quien administra el equipo permiso para entrar en la carpeta y para "
-                       "leer y escribir en el fichero, y vuelva a intentarlo.")
-            .arg(ruta, carpeta);
-    return QString("No tiene permiso para leer la base de datos '%1': el sistema no deja a este programa abrir el "
-                   "fichero. Pida a quien administra el equipo permiso para leer y escribir en él y vuelva a "
-                   "intentarlo.")
-        .arg(ruta);
+        return QString("No tiene permiso para leer %1: el sistema no deja a este programa entrar en la carpeta '%2'. "
+                       "Pida a quien administra el equipo permiso para entrar en la carpeta y para %3 el fichero, y "
+                       "vuelva a intentarlo.")
+            .arg(nombre, carpeta, permiso);
+    return QString("No tiene permiso para leer %1: el sistema no deja a este programa abrir el fichero. Pida a quien "
+                   "administra el equipo permiso para %2 y vuelva a intentarlo.")
+        .arg(nombre, permisoEl);
+}
+}  // namespace
+
+QString mensajeSinPermisoLectura(const QString& ruta) {
+    return textoSinPermiso(ruta, QString("la base de datos '%1'").arg(ruta), "leer y escribir en", "leer y escribir en él");
+}
+
+QString mensajeSinPermisoLectura(const QString& ruta, const QString& nombre) {
+    return textoSinPermiso(ruta, nombre, "leer", "leerlo");
 }
 
 bool marcadoSoloLectura(const QString& ruta) {

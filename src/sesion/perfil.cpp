@@ -318,18 +318,52 @@ Cambio cambioEn(const QString& rutaBD, sqlite3* h = nullptr) {
     }
 }
 
-QString mensajeCambio(Cambio c, const QString& rutaBD) {
+// What follows a change of the file logged in on: the program starts on the file again at the end
+// of the command, with the log-in the user makes when the file holds users, by itself otherwise;
+// when the file cannot be read now, which is not known.
+enum class Inicio { ConUsuario, PorSiMismo, SegunElFichero };
+// Which, for the file at `rutaBD` (read through `h`, the connection that holds it, when given).
+Inicio inicioEn(const QString& rutaBD, sqlite3* h) {
+    try {
+        if (h) return hayUsuariosEn(h) ? Inicio::ConUsuario : Inicio::PorSiMismo;
+        // Another program's half-done write: only the start-up's check reads it.
+        if (plataforma::escrituraAMedias(rutaBD)) return Inicio::SegunElFichero;
+        plataforma::ConexionBD lectura(rutaBD, true);
+        return hayUsuariosEn(lectura.manejador()) ? Inicio::ConUsuario : Inicio::PorSiMismo;
+    } catch (const plataforma::ErrorBD&) {
+        return Inicio::SegunElFichero;
+    }
+}
+
+// The message of a change `c` of the file logged in on, ending with what follows it.
+QString mensajeCambio(Cambio c, const QString& rutaBD, Inicio inicio) {
+    QString sigue;
+    switch (inicio) {
+    case Inicio::ConUsuario: sigue = " Inicie sesión de nuevo."; break;
+    case Inicio::PorSiMismo:
+        sigue = " La operación no se ha hecho: el programa vuelve a empezar en ella por sí mismo, como al abrirse; "
+                "después, repítala.";
+        break;
+    case Inicio::SegunElFichero:
+        sigue = " La operación no se ha hecho: el programa vuelve a empezar en ella como al abrirse (con el inicio de "
+                "sesión, si tiene usuarios dados de alta); después, repítala.";
+        break;
+    }
     if (c == Cambio::EscrituraAMedias)
         return "Otro programa dejó a medias una escritura en la base de datos en uso ('" + rutaBD +
                "'): el programa la comprueba de nuevo, lo que deshace esa escritura, antes de seguir trabajando en "
-               "ella. Inicie sesión de nuevo.";
+               "ella." + sigue;
     if (c == Cambio::ConUsuarios)
         return "La base de datos en uso ('" + rutaBD +
                "') tiene ahora usuarios dados de alta: desde ahora solo se trabaja en ella tras iniciar sesión "
                "con uno de ellos. Inicie sesión.";
     return "La base de datos en uso ('" + rutaBD +
            "') ya no es aquella en la que se inició la sesión: otro programa la ha sustituido o su ubicación "
-           "apunta ahora a otro fichero. Inicie sesión de nuevo.";
+           "apunta ahora a otro fichero." + sigue;
+}
+// The same, for what the file at `rutaBD` holds now.
+QString mensajeCambio(Cambio c, const QString& rutaBD, sqlite3* h = nullptr) {
+    return mensajeCambio(c, rutaBD, c == Cambio::ConUsuarios ? Inicio::ConUsuario : inicioEn(rutaBD, h));
 }
 
 // True when the connection's file is the database in use: the file logged in on, or whatever
@@ -375,7 +409,7 @@ QString guardaSesion(const QString& ruta, sqlite3* h) {
     const Cambio c = cambioEn(ruta, h);
     if (c == Cambio::Ninguno) return {};
     pedirInicioSesion();
-    return mensajeCambio(c, ruta);
+    return mensajeCambio(c, ruta, h);
 }
 
 bool vigenteEn(const QString& rutaBD) { return cambioEn(rutaBD) == Cambio::Ninguno; }

@@ -284,6 +284,7 @@ private slots:
         QTest::newRow("columna") << "no such column: IDPRODUCTO Unable to execute statement" << "La base de datos no tiene la forma";
         QTest::newRow("bloqueada") << "database is locked Unable to fetch row" << "La base de datos está en uso";
         QTest::newRow("sin espacio") << "Write error: No space left on device" << "El disco está lleno";
+        QTest::newRow("carpeta") << "Is a directory" << "Hay una carpeta con ese nombre";
     }
     void cada_texto_tiene_su_frase() {
         QFETCH(QString, texto);
@@ -308,6 +309,7 @@ private slots:
         QTest::newRow("sin permiso") << int(EACCES) << "No tiene permiso";
         QTest::newRow("solo lectura") << int(EROFS) << "No tiene permiso";
         QTest::newRow("disco") << int(EIO) << "El disco ha dado un error";
+        QTest::newRow("una carpeta") << int(EISDIR) << "Hay una carpeta con ese nombre";
         QTest::newRow("otro") << int(EBUSY) << "El sistema no ha permitido leer o escribir el fichero";
     }
     void cada_error_del_sistema_tiene_su_frase() {
