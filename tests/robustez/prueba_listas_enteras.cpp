@@ -16,6 +16,7 @@
 #include "registro/formulario_registro.h"
 #include "registro/lista_registros.h"
 #include "shell/mdi.h"
+#include "vigia_modal.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -188,11 +189,7 @@ private slots:
         QPointer<Formulario_registro> w = abrir(v.nombre);
         QVERIFY(w);
         QStringList ordenes = ordenesConSolapas(w);
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         QStringList fallos;
         int comprobadas = 0, sinComparar = 0;
         bool reabrir = false;
@@ -233,7 +230,7 @@ private slots:
             }
             if (!w || despues != antes || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
         }
-        vigia.stop();
+        vigia.detener();
         cerrarVentanas(c);
         fallos << c.fallos;
         fallos.removeDuplicates();

@@ -11,6 +11,7 @@
 #include "registro/filas_enlazadas.h"
 #include "registro/formulario_registro.h"
 #include "shell/mdi.h"
+#include "vigia_modal.h"
 
 #include <QComboBox>
 #include <QMdiArea>
@@ -245,11 +246,7 @@ private slots:
         QVERIFY(w);
         QStringList fallos = listasConIguales(w, "al abrir");
         QStringList ordenes = ordenesConSolapas(w);
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         int comprobadas = 0, sinComparar = 0, impresiones = 0, impresionesComprobadas = 0;
         bool reabrir = false;
         for (int i = 0; i < ordenes.size(); ++i) {
@@ -308,7 +305,7 @@ private slots:
             if (w) fallos << listasConIguales(w, id);
             if (!w || despues != antes || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
         }
-        vigia.stop();
+        vigia.detener();
         cerrarVentanas(c);
         fallos << c.fallos;
         fallos.removeDuplicates();
@@ -329,11 +326,7 @@ private slots:
         const copias::Copias gemelos = copias::escribirCopias(bd_);
         QVERIFY2(gemelos.tablas > 0, qPrintable(gemelos.sinCopias.join(", ")));
         ContestadorGemelos c(gemelos, bd_);
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         QStringList fallos;
         int ventanas = 0, consultas = 0, conGemelo = 0, porClave = 0, comprobadas = 0, impresiones = 0,
             impresionesComprobadas = 0;
@@ -398,7 +391,7 @@ private slots:
                 c.desmarcar();
             }
         }
-        vigia.stop();
+        vigia.detener();
         cerrarVentanas(c);
         // The queries the program defines by a name (a product's, a family's, a supplier's...)
         // list the names as the table holds them: two of one name read alike there, and pick

@@ -5,6 +5,7 @@
 #include "registro/formulario_registro.h"
 #include "shell/mdi.h"
 #include "ventanas_registro.h"
+#include "vigia_modal.h"
 
 #include <QMdiArea>
 #include <QPointer>
@@ -32,15 +33,7 @@ private slots:
         QPointer<Formulario_registro> w = abrir(v.nombre);
         QVERIFY(w);
         QStringList ordenes = ordenesConSolapas(w);
-        QStringList modales;
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [&modales] {
-            if (QWidget* m = QApplication::activeModalWidget()) {
-                modales << m->windowTitle();
-                m->close();
-            }
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         int textos = 0;
         bool reabrir = false;
         for (int i = 0; i < ordenes.size(); ++i) {
@@ -64,11 +57,11 @@ private slots:
             if (!hecha) continue;
             if (!w || foto(w) != antesOrden || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
         }
-        vigia.stop();
+        vigia.detener();
         cerrarVentanas(c);
         const QStringList largas = robustez::textosDemasiadoLargos(antes, robustez::textosMasLargos(bd_));
         qInfo("%s: %d órdenes, %d preguntas de texto", qPrintable(v.nombre), int(ordenes.size()), textos);
-        QVERIFY2(modales.isEmpty(), qPrintable("ventanas modales fuera del guion: " + modales.join(", ")));
+        QVERIFY2(vigia.cerradas().isEmpty(), qPrintable("ventanas modales fuera del guion: " + vigia.cerradas().join(", ")));
         QVERIFY2(largas.isEmpty(), qPrintable("guardado más largo que su columna: " + largas.join(", ")));
     }
 };

@@ -12,6 +12,7 @@
 #include "shell/mdi.h"
 #include "platform/bd.h"
 #include "ventanas_registro.h"
+#include "vigia_modal.h"
 
 #include <QMdiArea>
 #include <QMutex>
@@ -145,11 +146,7 @@ private slots:
         QPointer<Formulario_registro> w = abrir(v.nombre);
         QVERIFY(w);
         QStringList ordenes = ordenesConSolapas(w);
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         bool reabrir = false;
         for (int i = 0; i < ordenes.size(); ++i) {
             const QString id = ordenes[i];
@@ -185,7 +182,7 @@ private slots:
             cerrarMenus();
             reabrir = true;
         }
-        vigia.stop();
+        vigia.detener();
         s.orden("al cerrar");
         cerrarVentanas(c);
         juzgar(v.nombre, int(ordenes.size()), s);
@@ -212,11 +209,7 @@ private slots:
         QVERIFY2(w, "la ventana no se abre");
         QStringList sinGesto;
         gestos::Pasadas pasadas;
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         gestos::Recorrido paso(gestos::deLaVentana(w, sinGesto, pasadas), w, abrirla);
         while (paso.quedan()) {
             s.orden(paso.proximo());
@@ -224,7 +217,7 @@ private slots:
             paso.siguiente();
             if (!paso.ventana() || mdi()->area()->subWindowList().size() > 1) paso.reabrir();
         }
-        vigia.stop();
+        vigia.detener();
         s.orden("al cerrar");
         cerrarVentanas(c);
         juzgar(ventana, paso.hechos(), s);

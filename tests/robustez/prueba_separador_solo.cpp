@@ -27,6 +27,7 @@
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/rejilla.h"
+#include "vigia_modal.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -262,11 +263,7 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
         QStringList ordenes = ordenesConSolapas(w);
         QSet<QString> ampliadas;
         // A window of the program that a command shows modally would wait for a user.
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         bool reabrir = false;
         for (int i = 0; i < ordenes.size(); ++i) {
             const QString id = ordenes[i];
@@ -304,7 +301,7 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
             if (!hecha) continue;
             if (!w || foto(w) != antes || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
         }
-        vigia.stop();
+        vigia.detener();
         cerrarVentanas(c);
         return r;
     }
