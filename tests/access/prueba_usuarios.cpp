@@ -523,20 +523,14 @@ private slots:
         {
             Guion g;
             g.aceptarMensajesSinGuion(true);
-            QTimer paso;
-            paso.setInterval(10);
-            connect(&paso, &QTimer::timeout, this, [&] {
-                auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-                if (!d || !d->isVisible()) return;
-                paso.stop();
+            pruebas::VigiaModal guardia(5000, true);  // a box still open after five seconds is closed
+            guardia.alAparecer<QInputDialog>([&](QInputDialog* d) {
                 auto* caja = d->findChild<QLineEdit*>();
                 QGuiApplication::clipboard()->setText(texto);
                 caja->paste();
                 QCoreApplication::processEvents();  // a paste refused is told once it is over
                 d->accept();
             });
-            paso.start();
-            pruebas::VigiaModal guardia(5000, true);  // a box still open after five seconds is closed
             enCaja = interlocutorReal()->atender(p).texto;
             avisosCaja = g.mensajes();
         }

@@ -269,17 +269,11 @@ private slots:
                     Guion g;
                     g.aceptarMensajesSinGuion(true);
                     // Once the box is up; a box still open after five seconds is closed.
-                    QTimer paso;
-                    paso.setInterval(10);
-                    connect(&paso, &QTimer::timeout, this, [&] {
-                        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-                        if (!d || !d->isVisible()) return;
-                        paso.stop();
+                    pruebas::VigiaModal guardia(5000, true);
+                    guardia.alAparecer<QInputDialog>([&](QInputDialog* d) {
                         pegarYTeclear(d->findChild<QLineEdit*>());
                         d->reject();
                     });
-                    paso.start();
-                    pruebas::VigiaModal guardia(5000, true);
                     interlocutorReal()->atender(p);
                     avisos = int(g.mensajes().size());
                     titulo = g.mensajes().value(0).titulo;

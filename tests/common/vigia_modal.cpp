@@ -15,6 +15,15 @@ VigiaModal::VigiaModal(int intervaloMs, bool unaVez) {
         }
     });
     reloj_.start();
+    paso_.setInterval(10);
+    QObject::connect(&paso_, &QTimer::timeout, [this] {
+        if (responder_(QApplication::activeModalWidget())) paso_.stop();
+    });
+}
+
+void VigiaModal::responder(std::function<bool(QWidget*)> paso) {
+    responder_ = std::move(paso);
+    paso_.start();
 }
 
 }  // namespace pruebas
