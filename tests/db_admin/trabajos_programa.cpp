@@ -385,15 +385,23 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
     return g.mensajes();
 }
 
-// A query's result exported to a workbook from its window.
-PruebaTrabajos::FinAnticipado PruebaTrabajos::exportarConsulta(Guion& g, const QString& destino) {
+// The clients' query window, opened from the main window with every client listed; null (a
+// failure, unless the job may stop early) when it does not open.
+consultas::Consulta_predefinida* PruebaTrabajos::consultaDeClientes() {
     MDI* mdi = MDI::existente();
     mdi->ejecutarComando("consulta_clientes");
     auto* w = qobject_cast<consultas::Consulta_predefinida*>(pruebas::cargarYa(mdi->primeraVentanaHija()));
     [&] { QVERIFY(w || hastaDondeLlegue_); }();
-    if (!w) return g.mensajes();
+    if (!w) return nullptr;
     w->Consulta()->setCurrentText("Todos los Clientes");
     w->Ejecutar();
+    return w;
+}
+
+// A query's result exported to a workbook from its window.
+PruebaTrabajos::FinAnticipado PruebaTrabajos::exportarConsulta(Guion& g, const QString& destino) {
+    auto* w = consultaDeClientes();
+    if (!w) return g.mensajes();
     g.responderTexto("guardar_fichero", destino).responder("mensaje", Boton::No);
     if (otraVez_) g.cancelar("guardar_fichero");
     w->Exportar_Xls();
@@ -431,12 +439,8 @@ PruebaTrabajos::FinAnticipado PruebaTrabajos::imprimirEnFichero(Guion& g, bool i
         });
         mdi->ejecutarComando("cambimp");
     }
-    mdi->ejecutarComando("consulta_clientes");
-    auto* w = qobject_cast<consultas::Consulta_predefinida*>(pruebas::cargarYa(mdi->primeraVentanaHija()));
-    [&] { QVERIFY(w || hastaDondeLlegue_); }();
+    auto* w = consultaDeClientes();
     if (!w) return g.mensajes();
-    w->Consulta()->setCurrentText("Todos los Clientes");
-    w->Ejecutar();
     w->Imprimir();
     auto* v = mdi->findChild<informes::VistaPrevia*>("Informe");
     [&] { QVERIFY2(v || hastaDondeLlegue_, qPrintable(textos(g.mensajes()))); }();

@@ -22,6 +22,9 @@
 #include <sys/types.h>
 
 class QWidget;
+namespace consultas {
+class Consulta_predefinida;
+}
 
 // A job that writes a file.
 struct Trabajo {
@@ -183,6 +186,7 @@ protected:
     // The steps of ejecutar, one for each kind of job. A step that ends the job early (its window
     // or preview does not open) gives what the job told: ejecutar gives it as it is.
     using FinAnticipado = std::optional<QList<plataforma::Peticion>>;
+    consultas::Consulta_predefinida* consultaDeClientes();
     FinAnticipado exportarConsulta(Guion& g, const QString& destino);
     void exportarPdf(Guion& g, const QString& destino);
     FinAnticipado imprimirEnFichero(Guion& g, bool impresora, const QString& destino,
