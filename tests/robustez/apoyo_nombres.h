@@ -202,8 +202,21 @@ inline informes::TrabajoImpresion trabajoDe(const QString& informe) {
 
 // The fixture: the program on a copy of the test data, each row undone after it.
 class PruebaNombresBase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { iniciar(); }
+    void cleanup() { r_.trasFila(); }
+    void cleanupTestCase() { r_.terminar(); }
+
 protected:
     robustez::RecorridoRegistro r_;
+
+    // The columns of the rows of the stored names' tests: the case, and what follows the name.
+    static void columnasCasoYFinal() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("final");
+    }
 
     // The record window registered as `nombre`, alone on the main window (the others closed),
     // kept as the walk's open window.

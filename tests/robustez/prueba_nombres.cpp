@@ -19,8 +19,6 @@ class PruebaNombres : public PruebaNombresBase {
     QStringList probadas_, pasadas_;
 
 private slots:
-    void initTestCase() { iniciar(); }
-    void cleanup() { r_.trasFila(); }
     void cleanupTestCase() {
         qInfo().noquote() << QString("Ventanas con nombre único probadas (%1): %2").arg(probadas_.size()).arg(probadas_.join(", "));
         qInfo().noquote() << QString("Ventanas sin nombre único, pasadas por alto (%1): %2")

@@ -13,18 +13,13 @@ class PruebaNombresGuardados : public PruebaNombresBase {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { iniciar(); }
-    void cleanup() { r_.trasFila(); }
-    void cleanupTestCase() { r_.terminar(); }
-
     // A name stored with a blank, a non-breaking space or a zero-width space after it (by an older
     // program or the edition-1 import), in each place that looks records up by a stored name:
     // the search lists it as stored and, picked, finds its record; a product of a family so
     // named shows that family's card, shown or picked; "Guardar como" stores the name typed
     // without it.
     void nombre_guardado_con_blanco_al_final_data() {
-        QTest::addColumn<QString>("caso");
-        QTest::addColumn<QString>("final");
+        columnasCasoYFinal();
         for (const Final& f : finales()) {
             for (const char* caso : {"Fichas_de_Produccion", "Proveedores", "Control_raciones", "Productos",
                                      "Guardar como Menú", "Guardar como Carta"})

@@ -11,15 +11,10 @@ class PruebaNombresImpresiones : public PruebaNombresBase {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { iniciar(); }
-    void cleanup() { r_.trasFila(); }
-    void cleanupTestCase() { r_.terminar(); }
-
     // One row for each query by a name and each menu print that translates, with each thing
     // typed after the name; one for each print grouped by a name (it takes every spelling at once).
     void nombre_guardado_con_blanco_al_final_data() {
-        QTest::addColumn<QString>("caso");
-        QTest::addColumn<QString>("final");
+        columnasCasoYFinal();
         for (const Final& f : finales()) {
             for (const QString& i : impresionesTraducidas())
                 QTest::addRow("impresión «%s» · traducción · %s", qPrintable(i), f.nombre)
