@@ -236,9 +236,7 @@ private slots:
     // record the window shows or the file stores afterwards, never the record it copies.
     void cada_lista_por_clave_data() { filasVentanas(); }
     void cada_lista_por_clave() {
-        QFETCH(int, fila);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        const Ventana& v = ventanaDeLaFila();
         const copias::Copias gemelos = copias::escribirCopias(bd_);
         QVERIFY2(gemelos.tablas > 0, qPrintable(gemelos.sinCopias.join(", ")));
         ContestadorGemelos c(gemelos, bd_);
@@ -251,22 +249,13 @@ private slots:
         bool reabrir = false;
         for (int i = 0; i < ordenes.size(); ++i) {
             const QString id = ordenes[i];
-            if (reabrir || !w) {
-                cerrarVentanas(c);
-                w = abrir(v.nombre);
-                QVERIFY(w);
-                reabrir = false;
-            }
+            QVERIFY(reabrirSiHaceFalta(w, v.nombre, c, reabrir));
             const QString orden = elegirSolapa(w, id);
             c.reiniciar();
             c.elegida = 0;
             const QStringList antes = foto(w);
             const QList<Impreso> impresosAntes = impresos();
-            QStringList emergentes;
-            const bool hecha = ejecutar(w, orden, &emergentes);
-            anadirEmergentes(ordenes, id, emergentes);
-            QCoreApplication::processEvents();
-            cerrarMenus();
+            const bool hecha = hacerOrden(w, ordenes, id, orden);
             // The prints the command showed: no title says an entry's label, and a print after a
             // twin was picked printed the twin, never the record it copies.
             for (const Impreso& d : impresos()) {

@@ -25,9 +25,7 @@ private slots:
     // column. A modal window that does not go through the prompt seam is closed and named.
     void cada_orden_con_textos_largos_data() { filasVentanas(); }
     void cada_orden_con_textos_largos() {
-        QFETCH(int, fila);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        const Ventana& v = ventanaDeLaFila();
         const QHash<QString, int> antes = robustez::textosMasLargos(bd_);
         Contestador c;
         QPointer<Formulario_registro> w = abrir(v.nombre);
@@ -38,24 +36,15 @@ private slots:
         bool reabrir = false;
         for (int i = 0; i < ordenes.size(); ++i) {
             const QString id = ordenes[i];
-            if (reabrir || !w) {
-                cerrarVentanas(c);
-                w = abrir(v.nombre);
-                QVERIFY(w);
-                reabrir = false;
-            }
+            QVERIFY(reabrirSiHaceFalta(w, v.nombre, c, reabrir));
             const QString orden = elegirSolapa(w, id);
             c.reiniciar();
             c.largos = true;
             const QStringList antesOrden = foto(w);
-            QStringList emergentes;
-            const bool hecha = ejecutar(w, orden, &emergentes);
-            anadirEmergentes(ordenes, id, emergentes);
-            QCoreApplication::processEvents();
-            cerrarMenus();
+            const bool hecha = hacerOrden(w, ordenes, id, orden);
             for (const Peticion& p : c.pedidas) textos += p.tipo == "Preguntar_Texto" || p.tipo == "InputBox";
             if (!hecha) continue;
-            if (!w || foto(w) != antesOrden || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
+            if (haCambiado(w, antesOrden)) reabrir = true;
         }
         vigia.detener();
         cerrarVentanas(c);

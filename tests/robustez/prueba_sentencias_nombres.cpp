@@ -141,9 +141,7 @@ private slots:
     // once, groups or orders a name column of the schema.
     void ninguna_sentencia_compara_nombres_a_mano_data() { filasVentanas(); }
     void ninguna_sentencia_compara_nombres_a_mano() {
-        QFETCH(int, fila);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        const Ventana& v = ventanaDeLaFila();
         Sentencias s;
         ContestadorSentencias c(s);
         QPointer<Formulario_registro> w = abrir(v.nombre);
@@ -153,23 +151,14 @@ private slots:
         bool reabrir = false;
         for (int i = 0; i < ordenes.size(); ++i) {
             const QString id = ordenes[i];
-            if (reabrir || !w) {
-                cerrarVentanas(c);
-                w = abrir(v.nombre);
-                QVERIFY(w);
-                reabrir = false;
-            }
+            QVERIFY(reabrirSiHaceFalta(w, v.nombre, c, reabrir));
             const QString orden = elegirSolapa(w, id);
             c.reiniciar();
             s.orden(id);
             const QStringList antes = foto(w);
-            QStringList emergentes;
-            const bool hecha = ejecutar(w, orden, &emergentes);
-            anadirEmergentes(ordenes, id, emergentes);
-            QCoreApplication::processEvents();
-            cerrarMenus();
+            const bool hecha = hacerOrden(w, ordenes, id, orden);
             if (!hecha) continue;
-            if (!w || foto(w) != antes || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
+            if (haCambiado(w, antes)) reabrir = true;
             // A command that offered a list that may be left without a choice, once more that way.
             if (std::none_of(c.pedidas.cbegin(), c.pedidas.cend(), listaConVacio)) continue;
             cerrarVentanas(c);
