@@ -12,13 +12,17 @@
 #   scripts/comprobar_cabeceras.sh           every header, as many at once as the machine has cores
 #   scripts/comprobar_cabeceras.sh -j 2      two at once
 #   scripts/comprobar_cabeceras.sh src/platform/bd.h ...   only those headers
+#   scripts/comprobar_cabeceras.sh --solo-longitud   only the files' length (no build folder needed;
+#                                                    scripts/pruebas.sh runs this part)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 compilacion="${RESTAURANTE_COMPILACION:-build}"
 nucleos="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 cabeceras=()
+solo_longitud=0
 while [ $# -gt 0 ]; do
   case "$1" in
+    --solo-longitud) solo_longitud=1 ;;
     -j) nucleos="${2:?-j necesita un número}"; shift ;;
     -j*) nucleos="${1#-j}" ;;
     *) cabeceras+=("$1") ;;
@@ -36,6 +40,8 @@ if [ -n "$largos" ]; then
   echo "$largos" >&2
   estado=1
 fi
+
+[ "$solo_longitud" -eq 0 ] || exit "$estado"
 
 if [ ! -f "$compilacion/build.ninja" ]; then
   echo "No hay compilación configurada en $compilacion/: ejecute antes scripts/compilar.sh" >&2
