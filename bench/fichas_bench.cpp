@@ -457,191 +457,239 @@ informes::Documento imprimirFichas(const QList<qint64>& ids, const QString& pdf)
     return d;
 }
 
-// The hand-written report: returns the number of lines of text drawn.
-int imprimirCrudo(const QList<qint64>& ids, const QString& pdf) {
-    ConexionCruda c;
-    QStringList claves;
-    for (qint64 id : ids) claves << QString::number(id);
-    const std::string sqlCab =
-        "SELECT f.IDFICHA, f.NUMFICHA, f.NOMBREFICHA, c.CLASIFICACION, f.NUMRACIONES, f.TIPOPLATO, f.PARTIDA, "
-        "f.ESTACION, f.TEMPERATURA, f.\"PUNTUACIÓNPLATO\", f.\"añodiseño\", f.PRECIOVENTA, f.MISEPLACE, "
-        "f.PRESENTACION, f.OBSERVACIONES, (SELECT TOTAL(l.Cantidad * p.preciomediodecompra) FROM FICHASPRODUCTO "
-        "AS l JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO AND p.NUMPRODUCTO <> 0 WHERE l.idficha = "
-        "f.IDFICHA) FROM FICHASPRODUCCION AS f LEFT JOIN CLASIFICACION AS c ON c.NUMCLASI = f.idclasi_ficha "
-        "WHERE f.IDFICHA IN (" + claves.join(',').toStdString() + ") ORDER BY f.NUMFICHA, f.IDFICHA";
-    crudo::Sentencia cab(c.h(), sqlCab.c_str());
-    crudo::Sentencia lineas(c.h(), "SELECT l.Para, p.PRODUCTO, l.Cantidad, p.UNIDADES, p.preciomediodecompra, "
-                                   "CASE WHEN p.NUMPRODUCTO <> 0 THEN l.Cantidad * p.preciomediodecompra END, "
-                                   "l.Observacionesdecompra FROM FICHASPRODUCTO AS l LEFT JOIN PRODUCTOS AS p ON "
-                                   "p.IDPRODUCTO = l.IDPRODUCTO WHERE l.idficha = ? ORDER BY l.orden, l.Para, "
-                                   "l.Id_fichasproducto");
-    crudo::Sentencia pasos(c.h(), "SELECT \"Paraelaboración\", \"Elaboración\" FROM FICHASPROELABORACIONES "
-                                  "WHERE idficha = ? ORDER BY orden, IdElaboracion");
-    crudo::Sentencia materiales(c.h(), "SELECT m.Material FROM \"Materiales Restaurante\" AS r JOIN Material AS m "
-                                       "ON m.Id = r.Idmaterial WHERE r.Idficha = ? AND r.Para = ? AND "
-                                       "COALESCE(r.Banquete, 0) = 0 ORDER BY m.Material");
-    auto texto = [](sqlite3_stmt* s, int col) {
+// The hand-written report, drawn straight onto a PDF writer: a sheet after another, each in
+// its sections (head, figures, ingredients, steps, materials, texts), a page's header and footer
+// where the page ends. Counts the lines of text it draws.
+class ImpresionCruda {
+public:
+    explicit ImpresionCruda(const QString& pdf) : w_(pdf) {
+        w_.setResolution(1440);
+        w_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        p_.begin(&w_);
+    }
+
+    // The sheets `ids`, in the print's order; the number of lines of text drawn.
+    int imprimir(const QList<qint64>& ids) {
+        QStringList claves;
+        for (qint64 id : ids) claves << QString::number(id);
+        const std::string sqlCab =
+            "SELECT f.IDFICHA, f.NUMFICHA, f.NOMBREFICHA, c.CLASIFICACION, f.NUMRACIONES, f.TIPOPLATO, f.PARTIDA, "
+            "f.ESTACION, f.TEMPERATURA, f.\"PUNTUACIÓNPLATO\", f.\"añodiseño\", f.PRECIOVENTA, f.MISEPLACE, "
+            "f.PRESENTACION, f.OBSERVACIONES, (SELECT TOTAL(l.Cantidad * p.preciomediodecompra) FROM FICHASPRODUCTO "
+            "AS l JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO AND p.NUMPRODUCTO <> 0 WHERE l.idficha = "
+            "f.IDFICHA) FROM FICHASPRODUCCION AS f LEFT JOIN CLASIFICACION AS c ON c.NUMCLASI = f.idclasi_ficha "
+            "WHERE f.IDFICHA IN (" + claves.join(',').toStdString() + ") ORDER BY f.NUMFICHA, f.IDFICHA";
+        crudo::Sentencia cab(c_.h(), sqlCab.c_str());
+        while (cab.paso()) {
+            sqlite3_stmt* s = cab.s();
+            const qint64 id = sqlite3_column_int64(s, 0);
+            cabecera(s);
+            cifras(s);
+            ingredientes(id);
+            elaboracion(id);
+            materiales(id);
+            apartados(s);
+        }
+        nuevaPagina();  // the last page's footer
+        p_.end();
+        return textos_;
+    }
+
+private:
+    static QString texto(sqlite3_stmt* s, int col) {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
         return t ? QString::fromUtf8(t, sqlite3_column_bytes(s, col)) : QString();
-    };
-    const QLocale es(QLocale::Spanish, QLocale::Spain);
-    auto dinero = [&es](double v) { return es.toString(v, 'f', 2) + " €"; };
-    auto fuente = [](double puntos, bool negrita) {
+    }
+    QString dinero(double v) const { return es_.toString(v, 'f', 2) + " €"; }
+    static QFont fuente(double puntos, bool negrita) {
         QFont f("DejaVu Sans");
         f.setPixelSize(int(puntos * 20));
         f.setBold(negrita);
         return f;
-    };
-    const QFont titulo = fuente(15, true), plato = fuente(17, true), normal = fuente(9, false),
-                negrita = fuente(9, true), pequena = fuente(7.5, false), tabla = fuente(8.5, false);
+    }
 
-    QPdfWriter w(pdf);
-    w.setResolution(1440);
-    w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    QPainter p(&w);
-    const double mm = 1440 / 25.4, izq = 12 * mm, ancho = 186 * mm, fin = (297 - 17) * mm;
-    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
-    int textos = 0, paginas = 0;
-    double y = 0;
-    QString pie;
-    auto escribir = [&](double x, double anchoMm, double altoMm, const QFont& f, const QString& t, int alinear = 0) {
-        p.setFont(f);
-        p.drawText(QRectF(izq + x * mm, y, anchoMm * mm, altoMm * mm), alinear | Qt::TextSingleLine | Qt::TextDontClip, t);
-        ++textos;
-    };
-    auto nuevaPagina = [&] {
-        if (paginas > 0) {
-            const double yy = y;
-            y = fin + 2 * mm;
-            escribir(0, 50, 4, pequena, hoy);
-            escribir(50, 86, 4, pequena, pie, Qt::AlignHCenter);
-            escribir(136, 50, 4, pequena, "Página " + QString::number(paginas), Qt::AlignRight);
-            y = yy;
-            w.newPage();
+    void escribir(double x, double anchoMm, double altoMm, const QFont& f, const QString& t, int alinear = 0) {
+        p_.setFont(f);
+        p_.drawText(QRectF(izq_ + x * mm_, y_, anchoMm * mm_, altoMm * mm_), alinear | Qt::TextSingleLine | Qt::TextDontClip,
+                    t);
+        ++textos_;
+    }
+    // The footer of the page that ends (if any), then the header of a new one.
+    void nuevaPagina() {
+        if (paginas_ > 0) {
+            const double yy = y_;
+            y_ = fin_ + 2 * mm_;
+            escribir(0, 50, 4, pequena_, hoy_);
+            escribir(50, 86, 4, pequena_, pie_, Qt::AlignHCenter);
+            escribir(136, 50, 4, pequena_, "Página " + QString::number(paginas_), Qt::AlignRight);
+            y_ = yy;
+            w_.newPage();
         }
-        ++paginas;
-        y = 12 * mm;
-        escribir(0, 102, 6, negrita, "Restaurante");
-        escribir(0, 102, 5, pequena, "Escuela de Cocina");
-        escribir(65, 121, 7, titulo, "FICHA DE PRODUCCIÓN", Qt::AlignRight);
-        p.drawLine(QPointF(izq, y + 13.6 * mm), QPointF(izq + ancho, y + 13.6 * mm));
-        y += 17 * mm;
-    };
-    auto renglon = [&](double altoMm) {
-        y += altoMm * mm;
-        if (y > fin) nuevaPagina();
-    };
-    while (cab.paso()) {
-        sqlite3_stmt* s = cab.s();
-        const qint64 id = sqlite3_column_int64(s, 0);
-        pie = "Ficha nº " + texto(s, 1) + " · " + texto(s, 2);
-        if (paginas > 0) p.drawLine(QPointF(izq, fin), QPointF(izq + ancho, fin));
+        ++paginas_;
+        y_ = 12 * mm_;
+        escribir(0, 102, 6, negrita_, "Restaurante");
+        escribir(0, 102, 5, pequena_, "Escuela de Cocina");
+        escribir(65, 121, 7, titulo_, "FICHA DE PRODUCCIÓN", Qt::AlignRight);
+        p_.drawLine(QPointF(izq_, y_ + 13.6 * mm_), QPointF(izq_ + ancho_, y_ + 13.6 * mm_));
+        y_ += 17 * mm_;
+    }
+    void renglon(double altoMm) {
+        y_ += altoMm * mm_;
+        if (y_ > fin_) nuevaPagina();
+    }
+
+    // The sheet's name, number, classification and data, on a page of its own.
+    void cabecera(sqlite3_stmt* s) {
+        pie_ = "Ficha nº " + texto(s, 1) + " · " + texto(s, 2);
+        if (paginas_ > 0) p_.drawLine(QPointF(izq_, fin_), QPointF(izq_ + ancho_, fin_));
         nuevaPagina();
-        escribir(0, 118, 8, plato, texto(s, 2));
+        escribir(0, 118, 8, plato_, texto(s, 2));
         renglon(9.2);
-        escribir(0, 118, 5, normal, "Ficha nº " + texto(s, 1) + "   ·   " + texto(s, 3));
+        escribir(0, 118, 5, normal_, "Ficha nº " + texto(s, 1) + "   ·   " + texto(s, 3));
         renglon(6.8);
         static const char* etiquetas[] = {"Raciones", "Tipo de plato", "Partida", "Temporada",
                                           "Tª de servicio", "Calificación", "Año de diseño"};
         for (int k = 0; k < 7; ++k) {
-            const double x = k < 4 ? 0 : 59, yy = y + (k % 4) * 5.4 * mm;
-            const double y0 = y;
-            y = yy;
-            escribir(x, 25, 5.4, pequena, etiquetas[k]);
-            escribir(x + 25, 32, 5.4, normal, texto(s, 4 + k));
-            y = y0;
+            const double x = k < 4 ? 0 : 59, yy = y_ + (k % 4) * 5.4 * mm_;
+            const double y0 = y_;
+            y_ = yy;
+            escribir(x, 25, 5.4, pequena_, etiquetas[k]);
+            escribir(x + 25, 32, 5.4, normal_, texto(s, 4 + k));
+            y_ = y0;
         }
         renglon(24.1);
+    }
+
+    // The costs: total, per serving, sale price and their ratio.
+    void cifras(sqlite3_stmt* s) {
         const double coste = sqlite3_column_double(s, 15), raciones = sqlite3_column_double(s, 4),
                      pvp = sqlite3_column_double(s, 11);
         static const char* cifras[] = {"Coste total", "Coste por ración", "PVP", "% coste / PVP"};
         const QString valores[] = {dinero(coste), raciones ? dinero(coste / raciones) : QString(), dinero(pvp),
-                                   raciones && pvp ? es.toString(100 * coste / raciones / pvp, 'f', 1) + " %" : QString()};
+                                   raciones && pvp ? es_.toString(100 * coste / raciones / pvp, 'f', 1) + " %" : QString()};
         for (int k = 0; k < 4; ++k) {
-            escribir(29.5 * k, 29.5, 4, pequena, cifras[k], Qt::AlignHCenter);
-            y += 4 * mm;
-            escribir(29.5 * k, 29.5, 5.5, negrita, valores[k], Qt::AlignHCenter);
-            y -= 4 * mm;
+            escribir(29.5 * k, 29.5, 4, pequena_, cifras[k], Qt::AlignHCenter);
+            y_ += 4 * mm_;
+            escribir(29.5 * k, 29.5, 5.5, negrita_, valores[k], Qt::AlignHCenter);
+            y_ -= 4 * mm_;
         }
         renglon(14);
-        escribir(0, 186, 6.4, negrita, "INGREDIENTES");
+    }
+
+    // The ingredients by para, each line with its cost, and the raw material's total.
+    void ingredientes(qint64 id) {
+        escribir(0, 186, 6.4, negrita_, "INGREDIENTES");
         renglon(7.6);
-        for (const char* t : {"Producto", "Cantidad", "Unidad", "Precio unit.", "Coste"}) escribir(0, 30, 6, pequena, t);
+        for (const char* t : {"Producto", "Cantidad", "Unidad", "Precio unit.", "Coste"}) escribir(0, 30, 6, pequena_, t);
         renglon(6.5);
-        lineas.entero(1, id);
+        lineas_.entero(1, id);
         QString para;
         bool primera = true;
         double suma = 0;
-        while (lineas.paso()) {
-            sqlite3_stmt* l = lineas.s();
+        while (lineas_.paso()) {
+            sqlite3_stmt* l = lineas_.s();
             if (primera || texto(l, 0) != para) {
                 para = texto(l, 0);
                 primera = false;
                 if (!para.trimmed().isEmpty()) {
-                    escribir(0, 186, 5.4, negrita, para);
+                    escribir(0, 186, 5.4, negrita_, para);
                     renglon(6.2);
                 }
             }
             suma += sqlite3_column_double(l, 5);
-            escribir(0, 82, 5.2, tabla, texto(l, 1));
-            escribir(82, 24, 5.2, tabla, es.toString(sqlite3_column_double(l, 2), 'f', 3), Qt::AlignRight);
-            escribir(106, 18, 5.2, tabla, texto(l, 3));
-            escribir(124, 30, 5.2, tabla, dinero(sqlite3_column_double(l, 4)), Qt::AlignRight);
-            escribir(154, 32, 5.2, tabla, dinero(sqlite3_column_double(l, 5)), Qt::AlignRight);
+            escribir(0, 82, 5.2, tabla_, texto(l, 1));
+            escribir(82, 24, 5.2, tabla_, es_.toString(sqlite3_column_double(l, 2), 'f', 3), Qt::AlignRight);
+            escribir(106, 18, 5.2, tabla_, texto(l, 3));
+            escribir(124, 30, 5.2, tabla_, dinero(sqlite3_column_double(l, 4)), Qt::AlignRight);
+            escribir(154, 32, 5.2, tabla_, dinero(sqlite3_column_double(l, 5)), Qt::AlignRight);
             renglon(5.2);
             if (!texto(l, 6).isEmpty()) {
-                escribir(6, 180, 4.4, pequena, texto(l, 6));
+                escribir(6, 180, 4.4, pequena_, texto(l, 6));
                 renglon(4.4);
             }
         }
-        sqlite3_reset(lineas.s());
-        escribir(0, 154, 5.5, negrita, "Coste total de la materia prima", Qt::AlignRight);
-        escribir(154, 32, 5.5, negrita, dinero(suma), Qt::AlignRight);
+        sqlite3_reset(lineas_.s());
+        escribir(0, 154, 5.5, negrita_, "Coste total de la materia prima", Qt::AlignRight);
+        escribir(154, 32, 5.5, negrita_, dinero(suma), Qt::AlignRight);
         renglon(10);
-        escribir(0, 186, 6.4, negrita, "ELABORACIÓN");
+    }
+
+    // The steps, by para.
+    void elaboracion(qint64 id) {
+        escribir(0, 186, 6.4, negrita_, "ELABORACIÓN");
         renglon(7.6);
-        pasos.entero(1, id);
-        while (pasos.paso()) {
-            if (!texto(pasos.s(), 0).trimmed().isEmpty()) {
-                escribir(0, 186, 5.2, negrita, texto(pasos.s(), 0));
+        pasos_.entero(1, id);
+        while (pasos_.paso()) {
+            if (!texto(pasos_.s(), 0).trimmed().isEmpty()) {
+                escribir(0, 186, 5.2, negrita_, texto(pasos_.s(), 0));
                 renglon(5.8);
             }
-            escribir(0, 186, 5, normal, texto(pasos.s(), 1));
+            escribir(0, 186, 5, normal_, texto(pasos_.s(), 1));
             renglon(6.2);
         }
-        sqlite3_reset(pasos.s());
+        sqlite3_reset(pasos_.s());
         renglon(3);
-        escribir(0, 90, 6.4, negrita, "MATERIAL DE PREPARACIÓN");
-        escribir(96, 90, 6.4, negrita, "MATERIAL DE PASE");
+    }
+
+    // The preparation's and the pass's materials, side by side.
+    void materiales(qint64 id) {
+        escribir(0, 90, 6.4, negrita_, "MATERIAL DE PREPARACIÓN");
+        escribir(96, 90, 6.4, negrita_, "MATERIAL DE PASE");
         renglon(7.6);
-        const double yMateriales = y;
-        double yFin = y;
+        const double yMateriales = y_;
+        double yFin = y_;
         for (int k = 0; k < 2; ++k) {
-            y = yMateriales;
-            materiales.entero(1, id).texto(2, k == 0 ? "PR" : "PA");
-            while (materiales.paso()) {
-                escribir(96 * k, 90, 4.8, tabla, "•  " + texto(materiales.s(), 0));
-                y += 4.8 * mm;
+            y_ = yMateriales;
+            materiales_.entero(1, id).texto(2, k == 0 ? "PR" : "PA");
+            while (materiales_.paso()) {
+                escribir(96 * k, 90, 4.8, tabla_, "•  " + texto(materiales_.s(), 0));
+                y_ += 4.8 * mm_;
             }
-            sqlite3_reset(materiales.s());
-            yFin = std::max(yFin, y);
+            sqlite3_reset(materiales_.s());
+            yFin = std::max(yFin, y_);
         }
-        y = yFin;
+        y_ = yFin;
         renglon(3);
+    }
+
+    // The sheet's texts that are not empty: mise en place, presentation, remarks.
+    void apartados(sqlite3_stmt* s) {
         static const char* apartados[] = {"MISE EN PLACE", "PRESENTACIÓN", "OBSERVACIONES"};
         for (int k = 0; k < 3; ++k) {
             const QString t = texto(s, 12 + k);
             if (t.trimmed().isEmpty()) continue;
-            escribir(0, 186, 6.4, negrita, apartados[k]);
+            escribir(0, 186, 6.4, negrita_, apartados[k]);
             renglon(7.2);
-            escribir(0, 186, 5, normal, t);
+            escribir(0, 186, 5, normal_, t);
             renglon(7.8);
         }
     }
-    nuevaPagina();  // the last page's footer
-    p.end();
-    return textos;
-}
+
+    ConexionCruda c_;
+    crudo::Sentencia lineas_{c_.h(), "SELECT l.Para, p.PRODUCTO, l.Cantidad, p.UNIDADES, p.preciomediodecompra, "
+                                     "CASE WHEN p.NUMPRODUCTO <> 0 THEN l.Cantidad * p.preciomediodecompra END, "
+                                     "l.Observacionesdecompra FROM FICHASPRODUCTO AS l LEFT JOIN PRODUCTOS AS p ON "
+                                     "p.IDPRODUCTO = l.IDPRODUCTO WHERE l.idficha = ? ORDER BY l.orden, l.Para, "
+                                     "l.Id_fichasproducto"};
+    crudo::Sentencia pasos_{c_.h(), "SELECT \"Paraelaboración\", \"Elaboración\" FROM FICHASPROELABORACIONES "
+                                    "WHERE idficha = ? ORDER BY orden, IdElaboracion"};
+    crudo::Sentencia materiales_{c_.h(), "SELECT m.Material FROM \"Materiales Restaurante\" AS r JOIN Material AS m "
+                                         "ON m.Id = r.Idmaterial WHERE r.Idficha = ? AND r.Para = ? AND "
+                                         "COALESCE(r.Banquete, 0) = 0 ORDER BY m.Material"};
+    const QLocale es_{QLocale::Spanish, QLocale::Spain};
+    const QFont titulo_ = fuente(15, true), plato_ = fuente(17, true), normal_ = fuente(9, false),
+                negrita_ = fuente(9, true), pequena_ = fuente(7.5, false), tabla_ = fuente(8.5, false);
+    QPdfWriter w_;
+    QPainter p_;
+    const double mm_ = 1440 / 25.4, izq_ = 12 * mm_, ancho_ = 186 * mm_, fin_ = (297 - 17) * mm_;
+    const QString hoy_ = QDate::currentDate().toString("dd/MM/yyyy");
+    int textos_ = 0, paginas_ = 0;
+    double y_ = 0;
+    QString pie_;
+};
+
+// The hand-written report: returns the number of lines of text drawn.
+int imprimirCrudo(const QList<qint64>& ids, const QString& pdf) { return ImpresionCruda(pdf).imprimir(ids); }
 
 // The lines of text of our print, for the reference to compare with (-1: not printed in this run).
 int& lineasImpresas() {

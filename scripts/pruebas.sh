@@ -16,6 +16,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/instalar_dependencias.sh
+# No file of src/ longer than 1 200 lines (instant). Whether every header of src/ compiles on its
+# own is the same script without --solo-longitud: 6 minutes of processor time (December 18 2026,
+# -j2 on a busy machine), more than this run has to spare (README, "Tests").
+scripts/comprobar_cabeceras.sh --solo-longitud
 scripts/compilar.sh
 nucleos="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 registro_fuzz="$(mktemp)"

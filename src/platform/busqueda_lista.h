@@ -5,6 +5,7 @@
 #include <functional>
 
 class QComboBox;
+class QWidget;
 
 namespace plataforma {
 

@@ -18,6 +18,7 @@
 #include "shell/modulos.h"
 #include "inicio_sesion_prueba.h"
 #include "usuarios_prueba.h"
+#include "vigia_modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,16 +98,7 @@ private slots:
         insertarUsuario(bd_, "BEA", QVariant(), {{"Bodegas_Ac", 1}, {"Herramientas_Ac", 1}});
         acceso::instalarVentanaLogin();
         // Whatever waits on a window nobody answers is closed, and the test fails.
-        bool colgada = false;
-        QTimer guardia;
-        guardia.setInterval(10000);
-        connect(&guardia, &QTimer::timeout, [&colgada] {
-            if (QWidget* m = QApplication::activeModalWidget()) {
-                colgada = true;
-                m->close();
-            }
-        });
-        guardia.start();
+        pruebas::VigiaModal guardia(10000);
         {
             Guion g;
             responderEnPantalla(g, "ana", "Secreto");
@@ -123,7 +115,7 @@ private slots:
             else shell::Iniciar_de_nuevo();
             QCOMPARE(g.pendientes(), 0);
         }
-        QVERIFY(!colgada);
+        QVERIFY2(guardia.cerradas().isEmpty(), qPrintable(guardia.cerradas().join(", ")));
         QCOMPARE(acceso::Usuario_actual, barra == "ninguno" ? QString() : barra);
         QCOMPARE(activo("menu_bodega"), barra == "BEA");
         QCOMPARE(acceso::Permisos_M[acceso::kVinos], false);

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "sesion/claves.h"
 #include "access/matriz_permisos.h"
 #include "sesion/perfil.h"
@@ -15,6 +16,7 @@
 #include "shell/ventanas_comunes.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
+#include "vigia_modal.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -82,10 +84,7 @@ class PruebaUsuarios : public QObject {
     }
     // The window after its first load; the caller scripts the prompts of the load.
     std::unique_ptr<Usuarios> abrir() {
-        auto w = std::make_unique<Usuarios>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
-        return w;
+        return pruebas::abrirPropia<Usuarios>();
     }
     std::unique_ptr<Usuarios> abrirConTres() {
         insertar("Marta");
@@ -524,25 +523,14 @@ private slots:
         {
             Guion g;
             g.aceptarMensajesSinGuion(true);
-            QTimer paso;
-            paso.setInterval(10);
-            connect(&paso, &QTimer::timeout, this, [&] {
-                auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-                if (!d || !d->isVisible()) return;
-                paso.stop();
+            pruebas::VigiaModal guardia(5000, true);  // a box still open after five seconds is closed
+            guardia.alAparecer<QInputDialog>([&](QInputDialog* d) {
                 auto* caja = d->findChild<QLineEdit*>();
                 QGuiApplication::clipboard()->setText(texto);
                 caja->paste();
                 QCoreApplication::processEvents();  // a paste refused is told once it is over
                 d->accept();
             });
-            QTimer guardia;  // a box still open after five seconds is closed
-            guardia.setSingleShot(true);
-            connect(&guardia, &QTimer::timeout, this, [] {
-                if (QWidget* m = QApplication::activeModalWidget()) m->close();
-            });
-            paso.start();
-            guardia.start(5000);
             enCaja = interlocutorReal()->atender(p).texto;
             avisosCaja = g.mensajes();
         }

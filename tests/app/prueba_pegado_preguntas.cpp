@@ -21,6 +21,7 @@
 #include "shell/comandos.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
+#include "vigia_modal.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -157,12 +158,7 @@ class PruebaPegadoPreguntas : public QObject, public Interlocutor {
         respondidas_.clear();
         // A window of the program that a command shows modally (an explanation, a chooser) would
         // wait for a user: it is closed, as a user would close it.
-        QTimer guardia;
-        guardia.setInterval(100);
-        connect(&guardia, &QTimer::timeout, this, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        guardia.start();
+        pruebas::VigiaModal guardia(100);
         QSet<QWidget*> antes;
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible()) antes.insert(t);
@@ -273,21 +269,11 @@ private slots:
                     Guion g;
                     g.aceptarMensajesSinGuion(true);
                     // Once the box is up; a box still open after five seconds is closed.
-                    QTimer paso, guardia;
-                    paso.setInterval(10);
-                    connect(&paso, &QTimer::timeout, this, [&] {
-                        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-                        if (!d || !d->isVisible()) return;
-                        paso.stop();
+                    pruebas::VigiaModal guardia(5000, true);
+                    guardia.alAparecer<QInputDialog>([&](QInputDialog* d) {
                         pegarYTeclear(d->findChild<QLineEdit*>());
                         d->reject();
                     });
-                    guardia.setSingleShot(true);
-                    connect(&guardia, &QTimer::timeout, this, [] {
-                        if (QWidget* m = QApplication::activeModalWidget()) m->close();
-                    });
-                    paso.start();
-                    guardia.start(5000);
                     interlocutorReal()->atender(p);
                     avisos = int(g.mensajes().size());
                     titulo = g.mensajes().value(0).titulo;

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "sesion/perfil.h"
 #include "banquets/fichas_banquetes.h"
 #include "banquets/ordenar_paras_banquetes.h"
@@ -97,9 +98,7 @@ class PruebaFichasBanquetes : public QObject {
 
     // The window on the first banquet sheet by classification and name (ALBÓNDIGAS DE GALA).
     std::unique_ptr<Fichas_de_Produccion_banquetes> abrir() {
-        auto w = std::make_unique<Fichas_de_Produccion_banquetes>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = pruebas::abrirPropia<Fichas_de_Produccion_banquetes>();
         w->pulsarBoton("Primero");
         return w;
     }

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "../shell/apoyo_informes.h"
 #include "sesion/perfil.h"
 #include "banquets/fichas_banquetes.h"
@@ -114,9 +115,7 @@ class PruebaGuardadoBanquetes : public QObject {
     }
 
     std::unique_ptr<Fichas_de_Produccion_banquetes> abrir() {
-        auto w = std::make_unique<Fichas_de_Produccion_banquetes>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = pruebas::abrirPropia<Fichas_de_Produccion_banquetes>();
         w->pulsarBoton("Primero");
         return w;
     }

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "../shell/apoyo_informes.h"
 #include "sesion/perfil.h"
 #include "banquets/menus_banquetes.h"
@@ -100,10 +101,7 @@ class PruebaMenusBanquetes : public QObject {
 
     template <class W = Menus_banquetes>
     std::unique_ptr<W> abrir() {
-        auto w = std::make_unique<W>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
-        return w;
+        return pruebas::abrirPropia<W>();
     }
 
 private slots:

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "../shell/apoyo_informes.h"
 #include "sesion/perfil.h"
 #include "platform/programa.h"
@@ -76,9 +77,7 @@ class PruebaRecetasBase : public QObject {
     // The window on the first recipe by classification and name (SALSA DE ÑORAS, then CALDO
     // OSCURO: both in 4000).
     std::unique_ptr<Recetas_Base> abrir() {
-        auto w = std::make_unique<Recetas_Base>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = pruebas::abrirPropia<Recetas_Base>();
         w->pulsarBoton("Primero");
         return w;
     }

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "sesion/perfil.h"
 #include "cartas/cartas.h"
 #include "cartas/control_cartas.h"
@@ -64,10 +65,7 @@ class PruebaCartas : public QObject {
     void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
 
     std::unique_ptr<Cartas> abrir() {
-        auto w = std::make_unique<Cartas>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
-        return w;
+        return pruebas::abrirPropia<Cartas>();
     }
     QLineEdit* linea(Cartas* w, const char* n) { return qobject_cast<QLineEdit*>(w->campo(n)); }
 

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QPushButton>
 #include <algorithm>
 #include <csignal>
 #include <linux/capability.h>

@@ -15,6 +15,7 @@
 #include "shell/comandos.h"
 #include "shell/mdi.h"
 
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -15,6 +15,7 @@
 #include "shell/inicio_sesion.h"
 #include "ventanas_programa.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QMdiArea>
 #include <QPointer>

@@ -29,13 +29,16 @@
 #include "yield_tests/test_rendimiento.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
@@ -343,6 +346,7 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
     };
     std::optional<Delante> delante;
     if (preguntaDelTrabajo_) delante.emplace(this);
+    FinAnticipado fin;
     if (nombre == "copia de seguridad") {
         g.responderTexto("guardar_fichero", destino);
         mdi->ejecutarComando("hac_seg");
@@ -360,157 +364,228 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         if (otraVez_) g.cancelar("ubicacion_fichero");
         mdi->ejecutarComando("Exportar_fichas");
     } else if (nombre == "exportar consulta") {
-        mdi->ejecutarComando("consulta_clientes");
-        auto* w = qobject_cast<consultas::Consulta_predefinida*>(pruebas::cargarYa(mdi->primeraVentanaHija()));
-        [&] { QVERIFY(w || hastaDondeLlegue_); }();
-        if (!w) return g.mensajes();
-        w->Consulta()->setCurrentText("Todos los Clientes");
-        w->Ejecutar();
-        g.responderTexto("guardar_fichero", destino).responder("mensaje", Boton::No);
-        if (otraVez_) g.cancelar("guardar_fichero");
-        w->Exportar_Xls();
+        fin = exportarConsulta(g, destino);
     } else if (nombre == "exportar pdf") {
-        informes::Documento d;
-        d.titulo = "Listado";
-        informes::Elemento texto;
-        texto.caja = QRectF(1000, 1000, 4000, 300);
-        texto.texto = "Listado de prueba";
-        d.paginas << informes::Pagina{{texto}};
-        informes::VistaPrevia v;
-        v.mostrar(d);
-        g.responderTexto("guardar_fichero", destino);
-        v.exportarPdf();
+        exportarPdf(g, destino);
     } else if (nombre == "imprimir en fichero" || nombre == "impresora en fichero") {
-        // A query's result printed from its preview: the print dialog names the file (its
-        // "print to file"), or the program's printer was set to print to it beforehand.
-        ponerInformes();
-        auto aFichero = [destino](QPrinter* impresora) {
-            impresora->setOutputFormat(QPrinter::PdfFormat);
-            impresora->setOutputFileName(destino);
-        };
-        if (nombre == "impresora en fichero") {
-            g.responderCon("impresora", [&](const Peticion&) {
-                aFichero(&shell::impresoraPrograma());
-                return Respuesta::boton_(Boton::Aceptar);
-            });
-            mdi->ejecutarComando("cambimp");
-        }
-        mdi->ejecutarComando("consulta_clientes");
-        auto* w = qobject_cast<consultas::Consulta_predefinida*>(pruebas::cargarYa(mdi->primeraVentanaHija()));
-        [&] { QVERIFY(w || hastaDondeLlegue_); }();
-        if (!w) return g.mensajes();
-        w->Consulta()->setCurrentText("Todos los Clientes");
-        w->Ejecutar();
-        w->Imprimir();
-        auto* v = mdi->findChild<informes::VistaPrevia*>("Informe");
-        [&] { QVERIFY2(v || hastaDondeLlegue_, qPrintable(textos(g.mensajes()))); }();
-        if (!v) return g.mensajes();
-        g.responderCon("imprimir", [&](const Peticion& p) {
-            if (nombre == "imprimir en fichero")
-                aFichero(reinterpret_cast<QPrinter*>(p.datos.value("impresora").value<quintptr>()));
-            return Respuesta::boton_(Boton::Aceptar);
-        });
-        if (durante) durante();  // the query's print wrote its rows: the print itself follows
-        v->imprimir();
-        shell::impresoraPrograma().setOutputFileName({});  // the next print goes to the printer again
+        fin = imprimirEnFichero(g, nombre == "impresora en fichero", destino, durante);
     } else if (nombre == "importar datos") {
-        mdi->ejecutarComando("importar_datos");
-        auto* w = mdi->findChild<bdadmin::BD_Importar*>("BD_Importar");
-        [&] { QVERIFY(w || hastaDondeLlegue_); }();
-        if (!w) return g.mensajes();
-        g.responderTexto("ubicacion_fichero", v1_);
-        w->Cambiar_ubicacion_BD_Click();
-        g.responderTexto("ubicacion_fichero", destino);
-        if (otraVez_) g.cancelar("ubicacion_fichero");
-        w->Importar_informacion_Click();
-    } else if (nombre == "configuración") {
-        mdi->ejecutarComando(t.orden);
-        auto* w = mdi->findChild<shell::Configuracion*>();
-        [&] { QVERIFY(w); }();
-        if (!w) return {};
-        w->Nombre_centro_Txt()->setText("Centro " + QString::number(++cambios_));
-        w->pulsarBoton("Guardar");
-    } else if (nombre == "base de datos en red") {
-        g.responderTexto("ubicacion_fichero", elegidaRed_.isEmpty() ? bd_ : elegidaRed_);
-        mdi->ejecutarComando(t.orden);
-        auto* w = qobject_cast<bdadmin::BD_Red*>(mdi->primeraVentanaHija());
-        [&] { QVERIFY(w); }();
-        if (!w) return {};
-        w->Command1()->click();
-    } else if (nombre == "clave maestra") {
-        const QString clave = "maestra" + QString::number(++cambios_);
-        g.responderTexto("Preguntar_Password", clave).responderTexto("Preguntar_Password", clave);
-        acceso::Establecer_clave_maestra();
-    } else if (nombre == "acceso maestro") {
-        // A master key stored in clear (an older program's), stored as a hash by the log-in that gives it.
-        [&] { QVERIFY(EscribirEnIni("Seguridad", "Clave_maestra", "maestra", shell::rutaFicheroIni())); }();
-        if (durante) durante();
-        acceso::InicioSesion::esAccesoMaestro("", "maestra");
-    } else if (nombre == "clave de acceso") {
-        g.responderTexto("Modificar_password", "clave" + QString::number(++cambios_));
-        mdi->ejecutarComando(t.orden);
+        fin = importarDatos(g, destino);
+    } else if (nombre == "configuración" || nombre == "base de datos en red") {
+        fin = cambiarAjuste(g, t);
+    } else if (nombre == "clave maestra" || nombre == "acceso maestro" || nombre == "clave de acceso") {
+        cambiarClave(g, t, durante);
     } else if (nombre == "información de la importación") {
-        // The exchange file of every sheet of the database, imported into it: each sheet there
-        // already, and kept (the question answered No), so that the import writes its log alone.
-        const QString par = prepararElegido(t, destino);
-        if (par.isEmpty()) return {};
-        // `durante` runs at the first sheet, the exchange file read and the log begun.
-        struct Conserva : Interlocutor {
-            PruebaTrabajos* prueba;
-            std::function<void()> durante;
-            Interlocutor* siguiente = instalarInterlocutor(this);
-            ~Conserva() override { instalarInterlocutor(siguiente); }
-            Respuesta atender(const Peticion& p) override {
-                if (p.tipo != "mensaje" || !p.texto.startsWith("Ya existe la Ficha de Producción"))
-                    return siguiente->atender(p);
-                if (durante) std::exchange(durante, {})();
-                return prueba->responderDelTrabajo(p, [] { return Respuesta::boton_(Boton::No); });
-            }
-        } conserva;
-        conserva.prueba = this;
-        conserva.durante = durante;
-        g.responderTexto("abrir_fichero", par);
-        mdi->ejecutarComando(t.orden);
+        fin = importarConLog(g, t, destino, durante);
     } else if (nombre == "copia apartada") {
-        // A backup of a database with a damaged page: its archive is kept apart.
-        const QString elegido = prepararElegido(t, destino);
-        g.responderTexto("guardar_fichero", elegido);
-        // `durante` runs as the archive is being written, the database copied.
-        bool hecho = false;
-        MostradorProgreso antes;
-        antes = establecerMostradorProgreso([&](const QString& titulo, const QString& texto, double f) {
-            if (antes) antes(titulo, texto, f);
-            if (!hecho && f > 0.2 && durante) durante();
-            hecho = hecho || f > 0.2;
-        });
-        mdi->ejecutarComando(t.orden);
-        establecerMostradorProgreso(antes);
+        copiaApartada(g, t, destino, durante);
     } else if (nombre == "recuperar copia") {
         g.responderTexto("abrir_fichero", zip_);
         mdi->ejecutarComando("rec_seg");
     } else if (nombre == "compactar") {
-        // The check of the new file: the first step shown once the rewrite has shown its own.
-        bool reescrita = false, hecho = false;
-        MostradorProgreso antes;
-        antes = establecerMostradorProgreso([&](const QString& titulo, const QString& texto, double f) {
-            if (antes) antes(titulo, texto, f);
-            if (titulo == "Compactando la base de datos") reescrita = true;
-            else if (reescrita && !hecho && durante) {
-                hecho = true;
-                durante();
-            }
-        });
-        mdi->ejecutarComando("compact");
-        bdadmin::CompactarBD* w = nullptr;
-        for (QWidget* x : QApplication::allWidgets())
-            if (auto* c = qobject_cast<bdadmin::CompactarBD*>(x)) w = c;
-        [&] { QVERIFY(w); }();
-        if (w) {
-            w->Command1()->click();
-            w->close();
-        }
-        establecerMostradorProgreso(antes);
+        compactar(durante);
     }
+    if (fin) return *fin;
+    terminarTrabajo(g, nombre);
+    return g.mensajes();
+}
+
+// The clients' query window, opened from the main window with every client listed; null (a
+// failure, unless the job may stop early) when it does not open.
+consultas::Consulta_predefinida* PruebaTrabajos::consultaDeClientes() {
+    MDI* mdi = MDI::existente();
+    mdi->ejecutarComando("consulta_clientes");
+    auto* w = qobject_cast<consultas::Consulta_predefinida*>(pruebas::cargarYa(mdi->primeraVentanaHija()));
+    [&] { QVERIFY(w || hastaDondeLlegue_); }();
+    if (!w) return nullptr;
+    w->Consulta()->setCurrentText("Todos los Clientes");
+    w->Ejecutar();
+    return w;
+}
+
+// A query's result exported to a workbook from its window.
+PruebaTrabajos::FinAnticipado PruebaTrabajos::exportarConsulta(Guion& g, const QString& destino) {
+    auto* w = consultaDeClientes();
+    if (!w) return g.mensajes();
+    g.responderTexto("guardar_fichero", destino).responder("mensaje", Boton::No);
+    if (otraVez_) g.cancelar("guardar_fichero");
+    w->Exportar_Xls();
+    return std::nullopt;
+}
+
+// A one-page document's PDF, from its preview.
+void PruebaTrabajos::exportarPdf(Guion& g, const QString& destino) {
+    informes::Documento d;
+    d.titulo = "Listado";
+    informes::Elemento texto;
+    texto.caja = QRectF(1000, 1000, 4000, 300);
+    texto.texto = "Listado de prueba";
+    d.paginas << informes::Pagina{{texto}};
+    informes::VistaPrevia v;
+    v.mostrar(d);
+    g.responderTexto("guardar_fichero", destino);
+    v.exportarPdf();
+}
+
+// A query's result printed from its preview: the print dialog names the file (its "print to
+// file"), or, with `impresora`, the program's printer was set to print to it beforehand.
+PruebaTrabajos::FinAnticipado PruebaTrabajos::imprimirEnFichero(Guion& g, bool impresora, const QString& destino,
+                                                                const std::function<void()>& durante) {
+    MDI* mdi = MDI::existente();
+    ponerInformes();
+    auto aFichero = [destino](QPrinter* impresora) {
+        impresora->setOutputFormat(QPrinter::PdfFormat);
+        impresora->setOutputFileName(destino);
+    };
+    if (impresora) {
+        g.responderCon("impresora", [&](const Peticion&) {
+            aFichero(&shell::impresoraPrograma());
+            return Respuesta::boton_(Boton::Aceptar);
+        });
+        mdi->ejecutarComando("cambimp");
+    }
+    auto* w = consultaDeClientes();
+    if (!w) return g.mensajes();
+    w->Imprimir();
+    auto* v = mdi->findChild<informes::VistaPrevia*>("Informe");
+    [&] { QVERIFY2(v || hastaDondeLlegue_, qPrintable(textos(g.mensajes()))); }();
+    if (!v) return g.mensajes();
+    g.responderCon("imprimir", [&](const Peticion& p) {
+        if (!impresora) aFichero(reinterpret_cast<QPrinter*>(p.datos.value("impresora").value<quintptr>()));
+        return Respuesta::boton_(Boton::Aceptar);
+    });
+    if (durante) durante();  // the query's print wrote its rows: the print itself follows
+    v->imprimir();
+    shell::impresoraPrograma().setOutputFileName({});  // the next print goes to the printer again
+    return std::nullopt;
+}
+
+// The edition-1 database imported into a new one named `destino`, from the import's window.
+PruebaTrabajos::FinAnticipado PruebaTrabajos::importarDatos(Guion& g, const QString& destino) {
+    MDI* mdi = MDI::existente();
+    mdi->ejecutarComando("importar_datos");
+    auto* w = mdi->findChild<bdadmin::BD_Importar*>("BD_Importar");
+    [&] { QVERIFY(w || hastaDondeLlegue_); }();
+    if (!w) return g.mensajes();
+    g.responderTexto("ubicacion_fichero", v1_);
+    w->Cambiar_ubicacion_BD_Click();
+    g.responderTexto("ubicacion_fichero", destino);
+    if (otraVez_) g.cancelar("ubicacion_fichero");
+    w->Importar_informacion_Click();
+    return std::nullopt;
+}
+
+// A setting of the program's own files changed through its window: the settings window's
+// centre's name, or the database "Base de Datos en red" picks.
+PruebaTrabajos::FinAnticipado PruebaTrabajos::cambiarAjuste(Guion& g, const Trabajo& t) {
+    MDI* mdi = MDI::existente();
+    if (QString(t.nombre) == "configuración") {
+        mdi->ejecutarComando(t.orden);
+        auto* w = mdi->findChild<shell::Configuracion*>();
+        [&] { QVERIFY(w); }();
+        if (!w) return QList<Peticion>();
+        w->Nombre_centro_Txt()->setText("Centro " + QString::number(++cambios_));
+        w->pulsarBoton("Guardar");
+        return std::nullopt;
+    }
+    g.responderTexto("ubicacion_fichero", elegidaRed_.isEmpty() ? bd_ : elegidaRed_);
+    mdi->ejecutarComando(t.orden);
+    auto* w = qobject_cast<bdadmin::BD_Red*>(mdi->primeraVentanaHija());
+    [&] { QVERIFY(w); }();
+    if (!w) return QList<Peticion>();
+    w->Command1()->click();
+    return std::nullopt;
+}
+
+// A key the program keeps: the master key set, the master key stored in clear (an older
+// program's) stored as a hash by the log-in that gives it, or the user's key changed.
+void PruebaTrabajos::cambiarClave(Guion& g, const Trabajo& t, const std::function<void()>& durante) {
+    const QString nombre = t.nombre;
+    if (nombre == "clave maestra") {
+        const QString clave = "maestra" + QString::number(++cambios_);
+        g.responderTexto("Preguntar_Password", clave).responderTexto("Preguntar_Password", clave);
+        acceso::Establecer_clave_maestra();
+    } else if (nombre == "acceso maestro") {
+        [&] { QVERIFY(EscribirEnIni("Seguridad", "Clave_maestra", "maestra", shell::rutaFicheroIni())); }();
+        if (durante) durante();
+        acceso::InicioSesion::esAccesoMaestro("", "maestra");
+    } else {
+        g.responderTexto("Modificar_password", "clave" + QString::number(++cambios_));
+        MDI::existente()->ejecutarComando(t.orden);
+    }
+}
+
+// The exchange file of every sheet of the database, imported into it: each sheet there already,
+// and kept (the question answered No), so that the import writes its log alone. `durante` runs at
+// the first sheet, the exchange file read and the log begun.
+PruebaTrabajos::FinAnticipado PruebaTrabajos::importarConLog(Guion& g, const Trabajo& t, const QString& destino,
+                                                             const std::function<void()>& durante) {
+    const QString par = prepararElegido(t, destino);
+    if (par.isEmpty()) return QList<Peticion>();
+    struct Conserva : Interlocutor {
+        PruebaTrabajos* prueba;
+        std::function<void()> durante;
+        Interlocutor* siguiente = instalarInterlocutor(this);
+        ~Conserva() override { instalarInterlocutor(siguiente); }
+        Respuesta atender(const Peticion& p) override {
+            if (p.tipo != "mensaje" || !p.texto.startsWith("Ya existe la Ficha de Producción"))
+                return siguiente->atender(p);
+            if (durante) std::exchange(durante, {})();
+            return prueba->responderDelTrabajo(p, [] { return Respuesta::boton_(Boton::No); });
+        }
+    } conserva;
+    conserva.prueba = this;
+    conserva.durante = durante;
+    g.responderTexto("abrir_fichero", par);
+    MDI::existente()->ejecutarComando(t.orden);
+    return std::nullopt;
+}
+
+// A backup of a database with a damaged page: its archive is kept apart. `durante` runs as the
+// archive is being written, the database copied.
+void PruebaTrabajos::copiaApartada(Guion& g, const Trabajo& t, const QString& destino,
+                                   const std::function<void()>& durante) {
+    const QString elegido = prepararElegido(t, destino);
+    g.responderTexto("guardar_fichero", elegido);
+    bool hecho = false;
+    MostradorProgreso antes;
+    antes = establecerMostradorProgreso([&](const QString& titulo, const QString& texto, double f) {
+        if (antes) antes(titulo, texto, f);
+        if (!hecho && f > 0.2 && durante) durante();
+        hecho = hecho || f > 0.2;
+    });
+    MDI::existente()->ejecutarComando(t.orden);
+    establecerMostradorProgreso(antes);
+}
+
+// The compaction from its window. `durante` runs at the check of the new file: the first step
+// shown once the rewrite has shown its own.
+void PruebaTrabajos::compactar(const std::function<void()>& durante) {
+    bool reescrita = false, hecho = false;
+    MostradorProgreso antes;
+    antes = establecerMostradorProgreso([&](const QString& titulo, const QString& texto, double f) {
+        if (antes) antes(titulo, texto, f);
+        if (titulo == "Compactando la base de datos") reescrita = true;
+        else if (reescrita && !hecho && durante) {
+            hecho = true;
+            durante();
+        }
+    });
+    MDI::existente()->ejecutarComando("compact");
+    bdadmin::CompactarBD* w = nullptr;
+    for (QWidget* x : QApplication::allWidgets())
+        if (auto* c = qobject_cast<bdadmin::CompactarBD*>(x)) w = c;
+    [&] { QVERIFY(w); }();
+    if (w) {
+        w->Command1()->click();
+        w->close();
+    }
+    establecerMostradorProgreso(antes);
+}
+
+// After a job: the windows it left closed, every scripted answer used (a file dialog that may ask
+// again, once), nothing asked that the script did not expect, the connections let go.
+void PruebaTrabajos::terminarTrabajo(const Guion& g, const QString& nombre) {
     QCoreApplication::processEvents();
     if (MDI* m = MDI::existente()) m->area()->closeAllSubWindows();
     [&] {
@@ -520,7 +595,6 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         QVERIFY(!g.inesperada());
     }();
     cerrarConexionesLibres();
-    return g.mensajes();
 }
 
 Respuesta PruebaTrabajos::responderDelTrabajo(const Peticion& p, const std::function<Respuesta()>& otra) {

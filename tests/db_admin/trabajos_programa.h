@@ -10,6 +10,7 @@
 // program folder's own files as the build lays it out.
 #include "apoyo_copias.h"
 #include "gestos_ventana.h"
+#include "guion.h"
 #include "platform/dialogo.h"
 
 #include <QList>
@@ -17,9 +18,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 class QWidget;
+namespace consultas {
+class Consulta_predefinida;
+}
 
 // A job that writes a file.
 struct Trabajo {
@@ -178,6 +183,22 @@ protected:
                                          const std::function<void()>& durante = {});
     // The program's report definitions in its folder: the prints read them.
     void ponerInformes();
+    // The steps of ejecutar, one for each kind of job. A step that ends the job early (its window
+    // or preview does not open) gives what the job told: ejecutar gives it as it is.
+    using FinAnticipado = std::optional<QList<plataforma::Peticion>>;
+    consultas::Consulta_predefinida* consultaDeClientes();
+    FinAnticipado exportarConsulta(Guion& g, const QString& destino);
+    void exportarPdf(Guion& g, const QString& destino);
+    FinAnticipado imprimirEnFichero(Guion& g, bool impresora, const QString& destino,
+                                    const std::function<void()>& durante);
+    FinAnticipado importarDatos(Guion& g, const QString& destino);
+    FinAnticipado cambiarAjuste(Guion& g, const Trabajo& t);
+    void cambiarClave(Guion& g, const Trabajo& t, const std::function<void()>& durante);
+    FinAnticipado importarConLog(Guion& g, const Trabajo& t, const QString& destino,
+                                 const std::function<void()>& durante);
+    void copiaApartada(Guion& g, const Trabajo& t, const QString& destino, const std::function<void()>& durante);
+    void compactar(const std::function<void()>& durante);
+    void terminarTrabajo(const Guion& g, const QString& nombre);
 
     // Every command of the program, run by a user who goes ahead (UsuarioQueSigue): those of the
     // main window (but the end of the program), those found on each window it registers (run one

@@ -5,6 +5,7 @@
 // nobody scripted is closed at once and marked; a step that leaves its window open is caught by
 // a guard that closes it, so no test ever waits on a modal window.
 #include "dialogs/quorvel.h"
+#include "vigia_modal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,14 +53,6 @@ public:
 
     Conductor() {
         funcionQuorvel<QuorvelFnEstablecerObservador>("QuorvelEstablecerObservador")(&Conductor::observar, this);
-        guardia_.setInterval(15000);
-        QObject::connect(&guardia_, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                colgada_ = true;
-                w->close();
-            }
-        });
-        guardia_.start();
     }
     ~Conductor() { funcionQuorvel<QuorvelFnEstablecerObservador>("QuorvelEstablecerObservador")(nullptr, nullptr); }
 
@@ -92,7 +85,7 @@ public:
         return n;
     }
     // A window came that no step expected, or a step left its window open.
-    bool fallo() const { return inesperada_ || colgada_; }
+    bool fallo() const { return inesperada_ || !guardia_.cerradas().isEmpty(); }
 
 private:
     static void observar(QWidget* w, void* ctx) {
@@ -108,9 +101,8 @@ private:
 
     QList<Paso> pasos_;
     QList<MensajeVisto> mensajes_;
-    QTimer guardia_;
+    pruebas::VigiaModal guardia_{15000};  // a window nobody answers is closed, and the run fails
     bool inesperada_ = false;
-    bool colgada_ = false;
 };
 
 // Small helpers for the steps.

@@ -17,7 +17,7 @@ using namespace plataforma;
 using glosario::Glosario;
 
 namespace {
-std::unique_ptr<Glosario> abrir() { return abrirVentana<Glosario>(); }
+std::unique_ptr<Glosario> abrir() { return pruebas::abrirPropia<Glosario>(); }
 }  // namespace
 
 // The glossary: a term at a time, no rights, the keys, the mandatory fields, duplicates,

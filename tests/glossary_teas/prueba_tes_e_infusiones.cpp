@@ -20,7 +20,7 @@ using namespace plataforma;
 using glosario::Tes_e_infusiones;
 
 namespace {
-std::unique_ptr<Tes_e_infusiones> abrir() { return abrirVentana<Tes_e_infusiones>(); }
+std::unique_ptr<Tes_e_infusiones> abrir() { return pruebas::abrirPropia<Tes_e_infusiones>(); }
 }  // namespace
 
 // Teas and infusions: tea rows of the product table, their names, keys, lists, rights and

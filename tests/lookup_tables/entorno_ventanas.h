@@ -1,5 +1,6 @@
 #pragma once
 #include "../shell/apoyo_informes.h"
+#include "abrir_ventana.h"
 #include "sesion/perfil.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
@@ -52,11 +53,3 @@ private:
     QList<QPointer<QWidget>> ventanas_;
 };
 
-// A record window as the tests drive it: loaded at once, kept when closed.
-template <class Ventana>
-std::unique_ptr<Ventana> abrirVentana() {
-    auto w = std::make_unique<Ventana>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->Timer1_Timer();
-    return w;
-}

@@ -313,9 +313,7 @@ private slots:
         ejecutar("INSERT INTO FAMILIA VALUES (20000, 'VERDURAS');"
                  "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, NUMPRODUCTO) VALUES (60, 'ACELGA', 'kg', 20001)");
         Guion sinPreguntas;
-        auto p = std::make_unique<productos::Productos>();
-        p->setAttribute(Qt::WA_DeleteOnClose, false);
-        p->Timer1_Timer();
+        auto p = pruebas::abrirPropia<productos::Productos>();
         QVERIFY(p->Localizar_Producto_Id(60));
         QCOMPARE(p->Familia()->currentText(), QString("VERDURAS"));
         tablas::instalarModifTabla();
@@ -348,9 +346,7 @@ private slots:
 
     void una_unidad_renombrada_se_muestra_como_estaba() {
         Guion sinPreguntas;
-        auto p = std::make_unique<productos::Productos>();
-        p->setAttribute(Qt::WA_DeleteOnClose, false);
-        p->Timer1_Timer();
+        auto p = pruebas::abrirPropia<productos::Productos>();
         QCOMPARE(p->Unidad()->currentText(), QString("kg"));
         auto e = abrirEditor("Unidades");
         elegirFila(*e, "kg");

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "../shell/apoyo_informes.h"
 #include "sesion/perfil.h"
 #include "banquets/menus_banquetes.h"
@@ -68,9 +69,7 @@ std::unique_ptr<Formulario_composicion> crear(Clase c) {
     if (c == Clase::Degustacion) w = std::make_unique<menus::Menus>();
     else if (c == Clase::Banquetes) w = std::make_unique<banquetes::Menus_banquetes>();
     else w = std::make_unique<cartas::Cartas>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->Timer1_Timer();
-    return w;
+    return pruebas::abrirPropia(std::move(w));
 }
 
 void filasVentanas(bool conCarta = true) {
@@ -315,9 +314,7 @@ private slots:
         if (destino == "proveedores") {
             g.responderCon("Preguntar_Importe",
                            [](const Peticion& p) { return Respuesta::texto_(p.datos.value("Default").toString()); });
-            auto w = std::make_unique<socios::Proveedores>();
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            w->Timer1_Timer();
+            auto w = pruebas::abrirPropia<socios::Proveedores>();
             QVERIFY(w->Localizar_Proveedor_Id(7));
             w->Anadir_vino_Click();
             filas = w->Tabla_vinos()->filasDatos();

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "sesion/perfil.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
@@ -88,10 +89,7 @@ class PruebaMenus : public QObject {
     void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
 
     std::unique_ptr<Menus> abrir() {
-        auto w = std::make_unique<Menus>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
-        return w;
+        return pruebas::abrirPropia<Menus>();
     }
 
 private slots:

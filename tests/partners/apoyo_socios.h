@@ -1,4 +1,5 @@
 #pragma once
+#include "abrir_ventana.h"
 #include "sesion/perfil.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
@@ -16,15 +17,6 @@
 
 // Helpers of the supplier and client tests.
 namespace apoyo {
-
-// A record window as the tests drive it: loaded at once, kept when closed.
-template <class Ventana>
-std::unique_ptr<Ventana> abrirVentana() {
-    auto w = std::make_unique<Ventana>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->Timer1_Timer();
-    return w;
-}
 
 // The main window of a program without users, then `bd` as the database, logged in on it as
 // after the master log-in (the commands of the windows check the session first). The caller ends

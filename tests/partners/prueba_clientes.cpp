@@ -28,7 +28,7 @@ using socios::Clientes;
 
 namespace {
 
-std::unique_ptr<Clientes> abrir() { return apoyo::abrirVentana<Clientes>(); }
+std::unique_ptr<Clientes> abrir() { return pruebas::abrirPropia<Clientes>(); }
 
 QString celda(const QTableWidget* t, int f, int c) { return t->item(f, c) ? t->item(f, c)->text() : QString(); }
 

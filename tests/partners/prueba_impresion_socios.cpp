@@ -120,7 +120,7 @@ private slots:
         QVERIFY(d.contiene("LÁCTEOS MUÑOZ"));
         QVERIFY(!d.contiene("SIN FAMILIA"));
         // Through the window's menu: the family prompt, then the preview.
-        auto w = apoyo::abrirVentana<Proveedores>();
+        auto w = pruebas::abrirPropia<Proveedores>();
         w->pulsarMenu("imprimir_proveedores_familia");
         QCOMPARE(g.pedidas().last().titulo, QString("Proveedores de una Familia de Productos"));
         QCOMPARE(g.pedidas().last().texto,
@@ -171,7 +171,7 @@ private slots:
     }
 
     void la_ventana_pregunta_por_los_menus() {
-        auto w = apoyo::abrirVentana<Clientes>();
+        auto w = pruebas::abrirPropia<Clientes>();
         Guion g;
         g.responder("mensaje", Boton::No);
         w->pulsarMenu("imprimir_cliente");

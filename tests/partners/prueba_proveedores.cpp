@@ -32,7 +32,7 @@ using socios::TablaPrecios;
 
 namespace {
 
-std::unique_ptr<Proveedores> abrir() { return apoyo::abrirVentana<Proveedores>(); }
+std::unique_ptr<Proveedores> abrir() { return pruebas::abrirPropia<Proveedores>(); }
 
 // The data row of the list whose name is `nombre`; -1 when none.
 int filaDe(const TablaPrecios* t, const QString& nombre) {
@@ -553,9 +553,7 @@ private slots:
         g.responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
 
-        auto p = std::make_unique<productos::Productos>();
-        p->setAttribute(Qt::WA_DeleteOnClose, false);
-        p->Timer1_Timer();
+        auto p = pruebas::abrirPropia<productos::Productos>();
         QVERIFY(p->Localizar_Producto_Id(20));
         QCOMPARE(p->Preciomediocompra()->text(), QString("5,1667"));
         QStringList vistos;

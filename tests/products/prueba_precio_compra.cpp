@@ -48,7 +48,7 @@ constexpr qint64 kFicha = 90;     // a sheet with 875 of the product
 
 template <class Ventana>
 std::unique_ptr<Ventana> abrir() {
-    return abrirVentana<Ventana>();
+    return pruebas::abrirPropia<Ventana>();
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "sesion/perfil.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
@@ -35,10 +36,7 @@ const QString kVacia = "No hay ningún Producto dado de alta; se comenzará a cr
 
 // The product window as the tests drive it: loaded at once, kept when closed.
 std::unique_ptr<Productos> abrir() {
-    auto w = std::make_unique<Productos>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->Timer1_Timer();
-    return w;
+    return pruebas::abrirPropia<Productos>();
 }
 
 // Chooses a family the way a user does.

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "../shell/apoyo_informes.h"
 #include "sesion/perfil.h"
 #include "entorno.h"
@@ -32,9 +33,7 @@ class PruebaProductosProveedores : public QObject {
     QString bd_;
 
     std::unique_ptr<Productos> abrir(qint64 id) {
-        auto w = std::make_unique<Productos>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = pruebas::abrirPropia<Productos>();
         if (!w->Localizar_Producto_Id(id)) return nullptr;
         return w;
     }

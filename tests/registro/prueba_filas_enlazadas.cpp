@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "apoyo_enlaces.h"
 #include "cartas/almacen_carta.h"
 #include "cartas/cartas.h"
@@ -267,8 +268,7 @@ private slots:
         std::unique_ptr<registro::Formulario_registro> w;
         if (ventana == "Cartas") w = std::make_unique<cartas::Cartas>();
         else w = std::make_unique<control::Control_raciones>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        w = pruebas::abrirPropia(std::move(w));
         QVERIFY(!w->Id_registro().isNull());
         if (Modo(modo) != Modo::Guardar) {
             ConexionBD bd(bd_);

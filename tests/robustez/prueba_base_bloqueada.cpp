@@ -26,9 +26,7 @@ private slots:
     void cada_orden_de_la_ventana_data() { filasVentanas(); }
 
     void cada_orden_de_la_ventana() {
-        QFETCH(int, fila);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        const Ventana& v = ventanaDeLaFila();
         Contestador c;
         QPointer<Formulario_registro> w = abrir(v.nombre);
         QVERIFY2(w, "la ventana no se abre");
@@ -44,13 +42,8 @@ private slots:
         for (int i = 0; i < ordenes.size(); ++i) {
             const QString id = ordenes[i];
             if (!solo.isEmpty() && !id.contains(solo)) continue;
-            if (reabrir || !w) {
-                cerrarVentanas(c);
-                w = abrir(v.nombre);
-                QVERIFY(w);
-                ++reaperturas;
-                reabrir = false;
-            }
+            if (reabrir || !w) ++reaperturas;
+            QVERIFY(reabrirSiHaceFalta(w, v.nombre, c, reabrir));
             const QString orden = elegirSolapa(w, id);
             c.reiniciar();
             const QStringList antes = foto(w);

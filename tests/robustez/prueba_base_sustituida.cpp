@@ -12,6 +12,7 @@
 #include "shell/mdi.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "sesion/perfil.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
@@ -119,10 +120,7 @@ class PruebaFallosEscritura : public QObject {
         for (const Ventana& v : ventanas()) {
             if (v.nombre != nombre) continue;
             if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
-            std::unique_ptr<registro::Formulario_registro> w(v.crear());
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            w->Timer1_Timer();
-            return w;
+            return pruebas::abrirPropia(std::unique_ptr<registro::Formulario_registro>(v.crear()));
         }
         return nullptr;
     }

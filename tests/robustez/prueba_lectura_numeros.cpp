@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "../dialogs/conductor.h"
 #include "entorno.h"
 #include "guion.h"
@@ -162,9 +163,7 @@ class PruebaLecturaNumeros : public QObject {
         const QString sql = "SELECT " + columna + " FROM Vinos WHERE Idvino = 1";
         Resultado r;
         r.antes = numero(sql);
-        auto w = std::make_unique<vinoteca::vinos>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = pruebas::abrirPropia<vinoteca::vinos>();
         if (!w->Localizar_vino_id(1)) return r;
         Guion g;
         g.aceptarMensajesSinGuion(true);
@@ -201,9 +200,7 @@ class PruebaLecturaNumeros : public QObject {
         const QString sql = "SELECT Tipo_1_A FROM Control_cubiertos ORDER BY Fecha DESC, Id LIMIT 1";
         Resultado r;
         r.antes = numero(sql);
-        auto w = std::make_unique<control::Control_cubiertos>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = pruebas::abrirPropia<control::Control_cubiertos>();
         Guion g;
         g.aceptarMensajesSinGuion(true);
         entrar(w->celda(1, 'A'), texto, via);
@@ -219,9 +216,7 @@ class PruebaLecturaNumeros : public QObject {
 
     // The tea window's grams: digits and one decimal separator, judged as every number box.
     Resultado enGramaje(const QString& texto, Via via) {
-        auto w = std::make_unique<glosario::Tes_e_infusiones>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = pruebas::abrirPropia<glosario::Tes_e_infusiones>();
         auto* caja = qobject_cast<QLineEdit*>(w->campo("Gramaje"));
         Resultado r;
         r.antes = r.despues = std::nan("");
@@ -236,9 +231,7 @@ class PruebaLecturaNumeros : public QObject {
 
     // A quantity cell of a production sheet's composition grid, taken when the cell is left.
     Resultado enCelda(const QString& texto, Via via) {
-        auto w = std::make_unique<fichas::Fichas_de_Produccion>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = pruebas::abrirPropia<fichas::Fichas_de_Produccion>();
         fichas::VistaComposicion* v = w->editor()->Productos();
         int fila = -1;
         for (int i = 1; i < v->rowCount() && fila < 0; ++i)

@@ -16,6 +16,7 @@
 #include "registro/formulario_registro.h"
 #include "registro/lista_registros.h"
 #include "shell/mdi.h"
+#include "vigia_modal.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -168,9 +169,7 @@ private slots:
     // record the window shows or the file stores afterwards, never another of its name.
     void lista_con_todos_los_registros_data() { filasVentanas(); }
     void lista_con_todos_los_registros() {
-        QFETCH(int, fila);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        const Ventana& v = ventanaDeLaFila();
         const copias::Copias copiadas = copias::escribirCopias(bd_, kCopias, kMinimo);
         QVERIFY2(copiadas.tablas > 0, qPrintable(copiadas.sinCopias.join(", ")));
         for (auto it = copiadas.registros.cbegin(); it != copiadas.registros.cend(); ++it)
@@ -188,31 +187,18 @@ private slots:
         QPointer<Formulario_registro> w = abrir(v.nombre);
         QVERIFY(w);
         QStringList ordenes = ordenesConSolapas(w);
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         QStringList fallos;
         int comprobadas = 0, sinComparar = 0;
         bool reabrir = false;
         for (int i = 0; i < ordenes.size(); ++i) {
             const QString id = ordenes[i];
-            if (reabrir || !w) {
-                cerrarVentanas(c);
-                w = abrir(v.nombre);
-                QVERIFY(w);
-                reabrir = false;
-            }
+            QVERIFY(reabrirSiHaceFalta(w, v.nombre, c, reabrir));
             const QString orden = elegirSolapa(w, id);
             c.reiniciar();
             c.elegida = 0;
             const QStringList antes = foto(w);
-            QStringList emergentes;
-            const bool hecha = ejecutar(w, orden, &emergentes);
-            anadirEmergentes(ordenes, id, emergentes);
-            QCoreApplication::processEvents();
-            cerrarMenus();
+            const bool hecha = hacerOrden(w, ordenes, id, orden);
             if (!hecha) continue;
             const QStringList despues = w ? foto(w) : QStringList();
             if (c.elegida != 0) {
@@ -233,7 +219,7 @@ private slots:
             }
             if (!w || despues != antes || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
         }
-        vigia.stop();
+        vigia.detener();
         cerrarVentanas(c);
         fallos << c.fallos;
         fallos.removeDuplicates();
@@ -279,9 +265,7 @@ private slots:
     // wide as the screen.
     void lista_desplegada_tan_ancha_como_su_entrada_data() { filasVentanas(); }
     void lista_desplegada_tan_ancha_como_su_entrada() {
-        QFETCH(int, fila);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        const Ventana& v = ventanaDeLaFila();
         copias::escribirCopias(bd_);
         // A twin of each record a keyed list offers takes a long name.
         for (const registro::Enlace& e : registro::punteros()) {

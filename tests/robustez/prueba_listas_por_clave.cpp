@@ -11,6 +11,7 @@
 #include "registro/filas_enlazadas.h"
 #include "registro/formulario_registro.h"
 #include "shell/mdi.h"
+#include "vigia_modal.h"
 
 #include <QComboBox>
 #include <QMdiArea>
@@ -235,9 +236,7 @@ private slots:
     // record the window shows or the file stores afterwards, never the record it copies.
     void cada_lista_por_clave_data() { filasVentanas(); }
     void cada_lista_por_clave() {
-        QFETCH(int, fila);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        const Ventana& v = ventanaDeLaFila();
         const copias::Copias gemelos = copias::escribirCopias(bd_);
         QVERIFY2(gemelos.tablas > 0, qPrintable(gemelos.sinCopias.join(", ")));
         ContestadorGemelos c(gemelos, bd_);
@@ -245,31 +244,18 @@ private slots:
         QVERIFY(w);
         QStringList fallos = listasConIguales(w, "al abrir");
         QStringList ordenes = ordenesConSolapas(w);
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         int comprobadas = 0, sinComparar = 0, impresiones = 0, impresionesComprobadas = 0;
         bool reabrir = false;
         for (int i = 0; i < ordenes.size(); ++i) {
             const QString id = ordenes[i];
-            if (reabrir || !w) {
-                cerrarVentanas(c);
-                w = abrir(v.nombre);
-                QVERIFY(w);
-                reabrir = false;
-            }
+            QVERIFY(reabrirSiHaceFalta(w, v.nombre, c, reabrir));
             const QString orden = elegirSolapa(w, id);
             c.reiniciar();
             c.elegida = 0;
             const QStringList antes = foto(w);
             const QList<Impreso> impresosAntes = impresos();
-            QStringList emergentes;
-            const bool hecha = ejecutar(w, orden, &emergentes);
-            anadirEmergentes(ordenes, id, emergentes);
-            QCoreApplication::processEvents();
-            cerrarMenus();
+            const bool hecha = hacerOrden(w, ordenes, id, orden);
             // The prints the command showed: no title says an entry's label, and a print after a
             // twin was picked printed the twin, never the record it copies.
             for (const Impreso& d : impresos()) {
@@ -308,7 +294,7 @@ private slots:
             if (w) fallos << listasConIguales(w, id);
             if (!w || despues != antes || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
         }
-        vigia.stop();
+        vigia.detener();
         cerrarVentanas(c);
         fallos << c.fallos;
         fallos.removeDuplicates();
@@ -329,11 +315,7 @@ private slots:
         const copias::Copias gemelos = copias::escribirCopias(bd_);
         QVERIFY2(gemelos.tablas > 0, qPrintable(gemelos.sinCopias.join(", ")));
         ContestadorGemelos c(gemelos, bd_);
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         QStringList fallos;
         int ventanas = 0, consultas = 0, conGemelo = 0, porClave = 0, comprobadas = 0, impresiones = 0,
             impresionesComprobadas = 0;
@@ -398,7 +380,7 @@ private slots:
                 c.desmarcar();
             }
         }
-        vigia.stop();
+        vigia.detener();
         cerrarVentanas(c);
         // The queries the program defines by a name (a product's, a family's, a supplier's...)
         // list the names as the table holds them: two of one name read alike there, and pick

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "sesion/perfil.h"
 #include "entorno.h"
 #include "guion.h"
@@ -67,10 +68,7 @@ std::unique_ptr<registro::Formulario_registro> abrir(const QString& ventana) {
     std::unique_ptr<registro::Formulario_registro> w;
     for (const robustez::Ventana& v : robustez::ventanas())
         if (v.nombre == ventana) w.reset(v.crear());
-    if (!w) return w;
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->Timer1_Timer();
-    return w;
+    return pruebas::abrirPropia(std::move(w));
 }
 
 // Answers every prompt as a user who goes ahead would, with 10 000 characters to every text

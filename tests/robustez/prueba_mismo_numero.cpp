@@ -65,9 +65,7 @@ private slots:
     // save's message read the box by a reader of its own.
     void mismo_numero_en_cada_orden_data() { filasVentanas(); }
     void mismo_numero_en_cada_orden() {
-        QFETCH(int, fila);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        const Ventana& v = ventanaDeLaFila();
         Contestador c;
         QPointer<Formulario_registro> w = abrir(v.nombre);
         QVERIFY(w);
@@ -102,13 +100,9 @@ private slots:
             bool reabrir = false;
             for (int i = 0; i < ordenes.size(); ++i) {
                 const QString id = ordenes[i];
-                if (reabrir || !w) {
-                    cerrarVentanas(c);
-                    w = abrir(v.nombre);
-                    QVERIFY(w);
-                    QVERIFY(prepararVentana());
-                    reabrir = false;
-                }
+                const bool reabierta = reabrir || !w;
+                QVERIFY(reabrirSiHaceFalta(w, v.nombre, c, reabrir));
+                if (reabierta) QVERIFY(prepararVentana());
                 const QString orden = elegirSolapa(w, id);
                 caja = w->findChild<QLineEdit*>(nombre);
                 QVERIFY(caja);
@@ -118,11 +112,7 @@ private slots:
                 const QVariant registro = w->Id_registro();
                 const bool nuevo = w->esNuevo();
                 c.reiniciar();
-                QStringList emergentes;
-                const bool hecha = ejecutar(w, orden, &emergentes);
-                anadirEmergentes(ordenes, id, emergentes);
-                QCoreApplication::processEvents();
-                cerrarMenus();
+                const bool hecha = hacerOrden(w, ordenes, id, orden);
                 if (!hecha) continue;
                 ++ordenesVistas;
                 const QStringList dichos = textos(c.mensajes());

@@ -5,6 +5,7 @@
 #include "registro/formulario_registro.h"
 #include "shell/mdi.h"
 #include "ventanas_registro.h"
+#include "vigia_modal.h"
 
 #include <QMdiArea>
 #include <QPointer>
@@ -24,51 +25,32 @@ private slots:
     // column. A modal window that does not go through the prompt seam is closed and named.
     void cada_orden_con_textos_largos_data() { filasVentanas(); }
     void cada_orden_con_textos_largos() {
-        QFETCH(int, fila);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        const Ventana& v = ventanaDeLaFila();
         const QHash<QString, int> antes = robustez::textosMasLargos(bd_);
         Contestador c;
         QPointer<Formulario_registro> w = abrir(v.nombre);
         QVERIFY(w);
         QStringList ordenes = ordenesConSolapas(w);
-        QStringList modales;
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [&modales] {
-            if (QWidget* m = QApplication::activeModalWidget()) {
-                modales << m->windowTitle();
-                m->close();
-            }
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         int textos = 0;
         bool reabrir = false;
         for (int i = 0; i < ordenes.size(); ++i) {
             const QString id = ordenes[i];
-            if (reabrir || !w) {
-                cerrarVentanas(c);
-                w = abrir(v.nombre);
-                QVERIFY(w);
-                reabrir = false;
-            }
+            QVERIFY(reabrirSiHaceFalta(w, v.nombre, c, reabrir));
             const QString orden = elegirSolapa(w, id);
             c.reiniciar();
             c.largos = true;
             const QStringList antesOrden = foto(w);
-            QStringList emergentes;
-            const bool hecha = ejecutar(w, orden, &emergentes);
-            anadirEmergentes(ordenes, id, emergentes);
-            QCoreApplication::processEvents();
-            cerrarMenus();
+            const bool hecha = hacerOrden(w, ordenes, id, orden);
             for (const Peticion& p : c.pedidas) textos += p.tipo == "Preguntar_Texto" || p.tipo == "InputBox";
             if (!hecha) continue;
-            if (!w || foto(w) != antesOrden || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
+            if (haCambiado(w, antesOrden)) reabrir = true;
         }
-        vigia.stop();
+        vigia.detener();
         cerrarVentanas(c);
         const QStringList largas = robustez::textosDemasiadoLargos(antes, robustez::textosMasLargos(bd_));
         qInfo("%s: %d órdenes, %d preguntas de texto", qPrintable(v.nombre), int(ordenes.size()), textos);
-        QVERIFY2(modales.isEmpty(), qPrintable("ventanas modales fuera del guion: " + modales.join(", ")));
+        QVERIFY2(vigia.cerradas().isEmpty(), qPrintable("ventanas modales fuera del guion: " + vigia.cerradas().join(", ")));
         QVERIFY2(largas.isEmpty(), qPrintable("guardado más largo que su columna: " + largas.join(", ")));
     }
 };

@@ -1,8 +1,9 @@
-// Every statement the program runs while every command of every record window is walked (the
-// statements of its connections, told by the engine, and the lists its prompts give the dialog
-// library to read) compares, lists once, groups and orders the stored names it reads (the records
-// it orders by their name too) by the name rule (clave_nombre), never by the text as stored
-// (what counts as a name and as a comparison: sentencias_nombres.h).
+// Every statement the program runs while every command of every registered window and every
+// command the main window declares are walked (the statements of its connections, told by the
+// engine, and the lists its prompts give the dialog library to read) compares, lists once, groups
+// and orders the stored names it reads (the records it orders by their name too) by the name rule
+// (clave_nombre), never by the text as stored (what counts as a name and as a comparison:
+// sentencias_nombres.h).
 #include "abrir_ventana.h"
 #include "gestos_ventana.h"
 #include "prueba_main.h"
@@ -11,9 +12,12 @@
 #include "sentencias_nombres.h"
 #include "shell/mdi.h"
 #include "platform/bd.h"
+#include "ventanas_programa.h"
 #include "ventanas_registro.h"
+#include "vigia_modal.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMutex>
 #include <QPointer>
 #include <QTest>
@@ -137,39 +141,24 @@ private slots:
     // once, groups or orders a name column of the schema.
     void ninguna_sentencia_compara_nombres_a_mano_data() { filasVentanas(); }
     void ninguna_sentencia_compara_nombres_a_mano() {
-        QFETCH(int, fila);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        const Ventana& v = ventanaDeLaFila();
         Sentencias s;
         ContestadorSentencias c(s);
         QPointer<Formulario_registro> w = abrir(v.nombre);
         QVERIFY(w);
         QStringList ordenes = ordenesConSolapas(w);
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         bool reabrir = false;
         for (int i = 0; i < ordenes.size(); ++i) {
             const QString id = ordenes[i];
-            if (reabrir || !w) {
-                cerrarVentanas(c);
-                w = abrir(v.nombre);
-                QVERIFY(w);
-                reabrir = false;
-            }
+            QVERIFY(reabrirSiHaceFalta(w, v.nombre, c, reabrir));
             const QString orden = elegirSolapa(w, id);
             c.reiniciar();
             s.orden(id);
             const QStringList antes = foto(w);
-            QStringList emergentes;
-            const bool hecha = ejecutar(w, orden, &emergentes);
-            anadirEmergentes(ordenes, id, emergentes);
-            QCoreApplication::processEvents();
-            cerrarMenus();
+            const bool hecha = hacerOrden(w, ordenes, id, orden);
             if (!hecha) continue;
-            if (!w || foto(w) != antes || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
+            if (haCambiado(w, antes)) reabrir = true;
             // A command that offered a list that may be left without a choice, once more that way.
             if (std::none_of(c.pedidas.cbegin(), c.pedidas.cend(), listaConVacio)) continue;
             cerrarVentanas(c);
@@ -185,7 +174,7 @@ private slots:
             cerrarMenus();
             reabrir = true;
         }
-        vigia.stop();
+        vigia.detener();
         s.orden("al cerrar");
         cerrarVentanas(c);
         juzgar(v.nombre, int(ordenes.size()), s);
@@ -212,11 +201,7 @@ private slots:
         QVERIFY2(w, "la ventana no se abre");
         QStringList sinGesto;
         gestos::Pasadas pasadas;
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         gestos::Recorrido paso(gestos::deLaVentana(w, sinGesto, pasadas), w, abrirla);
         while (paso.quedan()) {
             s.orden(paso.proximo());
@@ -224,10 +209,60 @@ private slots:
             paso.siguiente();
             if (!paso.ventana() || mdi()->area()->subWindowList().size() > 1) paso.reabrir();
         }
-        vigia.stop();
+        vigia.detener();
         s.orden("al cerrar");
         cerrarVentanas(c);
         juzgar(ventana, paso.hechos(), s);
+    }
+
+    // The main window's own commands, as it declares them (its menus and toolbar: the tools, the
+    // query windows, the prints of lists, the session's commands), each made once, and every
+    // gesture of a window one of them opens that is not one of the registered windows walked above.
+    void ninguna_sentencia_compara_nombres_a_mano_en_la_ventana_principal() {
+        // The windows the rows above walk; then the database tools, as the program's start
+        // registers them (with the windows of their own they open).
+        QSet<QString> registradas;
+        for (const QString& n : shell::MDI::ventanasRegistradas()) registradas.insert(n.toLower());
+        programa::registrarComandos(mdi());
+        Sentencias s;
+        ContestadorSentencias c(s);
+        pruebas::VigiaModal vigia(500);
+        int ordenes = 0, gestosHechos = 0;
+        QStringList recorridas;
+        const QStringList comandos = mdi()->comandos();
+        QVERIFY(!comandos.isEmpty());
+        for (const QString& orden : comandos) {
+            if (orden == "fin" || orden == "Toolbar1:End") continue;  // the program's end (menu entry, toolbar key)
+            const auto hacer = [&]() -> QWidget* {
+                cerrarVentanas(c);
+                s.orden(orden);
+                mdi()->ejecutarComando(orden);
+                QCoreApplication::processEvents();
+                QMdiSubWindow* sub = mdi() ? mdi()->area()->activeSubWindow() : nullptr;
+                return pruebas::cargarYa(sub ? sub->widget() : nullptr);
+            };
+            QPointer<QWidget> w = hacer();
+            ++ordenes;
+            QVERIFY2(mdi(), qPrintable(orden + ": la ventana principal se ha cerrado"));
+            if (!w || registradas.contains(w->objectName().toLower()) || recorridas.contains(w->objectName())) continue;
+            recorridas << w->objectName();
+            QStringList sinGesto;
+            gestos::Pasadas pasadas;
+            gestos::Recorrido paso(gestos::deLaVentana(w, sinGesto, pasadas), w, hacer);
+            while (paso.quedan()) {
+                s.orden(orden + " › " + paso.proximo());
+                c.reiniciar();
+                paso.siguiente();
+                if (!paso.ventana() || mdi()->area()->subWindowList().size() > 1) paso.reabrir();
+            }
+            gestosHechos += paso.hechos();
+        }
+        vigia.detener();
+        s.orden("al cerrar");
+        cerrarVentanas(c);
+        qInfo("ventanas abiertas por las órdenes y recorridas: %s (%d gestos)",
+              qPrintable(recorridas.isEmpty() ? QString("ninguna") : recorridas.join(", ")), gestosHechos);
+        juzgar("ventana principal", ordenes, s);
     }
 
 private:

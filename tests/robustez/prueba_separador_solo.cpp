@@ -27,6 +27,7 @@
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/rejilla.h"
+#include "vigia_modal.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -262,28 +263,15 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
         QStringList ordenes = ordenesConSolapas(w);
         QSet<QString> ampliadas;
         // A window of the program that a command shows modally would wait for a user.
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        vigia.start(500);
+        pruebas::VigiaModal vigia(500);
         bool reabrir = false;
         for (int i = 0; i < ordenes.size(); ++i) {
             const QString id = ordenes[i];
-            if (reabrir || !w) {
-                cerrarVentanas(c);
-                w = abrir(v.nombre);
-                if (!w) break;
-                reabrir = false;
-            }
+            if (!reabrirSiHaceFalta(w, v.nombre, c, reabrir)) break;
             const QString orden = elegirSolapa(w, id);
             c.reiniciar();
             const QStringList antes = foto(w);
-            QStringList emergentes;
-            const bool hecha = ejecutar(w, orden, &emergentes);
-            anadirEmergentes(ordenes, id, emergentes);
-            QCoreApplication::processEvents();
-            cerrarMenus();
+            const bool hecha = hacerOrden(w, ordenes, id, orden);
             bool importe = false;
             for (const Peticion& p : c.pedidas) {
                 if (p.tipo != "Preguntar_Importe") continue;
@@ -302,9 +290,9 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
                     ordenes << solapa + QString("doble:%1:%2:%3").arg(m.captured(1)).arg(f).arg(m.captured(2));
             }
             if (!hecha) continue;
-            if (!w || foto(w) != antes || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
+            if (haCambiado(w, antes)) reabrir = true;
         }
-        vigia.stop();
+        vigia.detener();
         cerrarVentanas(c);
         return r;
     }

@@ -1,6 +1,7 @@
 // The texts that the libraries give in English, each reached through the path where the user
 // meets it: the message says first, in Spanish, what happened, and keeps the library's own text
 // below it. And a record window whose load failed closes without asking about changes.
+#include "abrir_ventana.h"
 #include "db_admin/copia_seguridad.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
@@ -56,14 +57,6 @@ void comprobarExplicado(const QString& texto, const QString& textoBiblioteca) {
 
 Peticion ultimoMensaje(const Guion& g) { return g.mensajes().isEmpty() ? Peticion() : g.mensajes().last(); }
 
-template <class T>
-std::unique_ptr<T> abrirVentana() {
-    auto w = std::make_unique<T>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->Timer1_Timer();
-    return w;
-}
-
 }  // namespace
 
 class PruebaTextosBiblioteca : public QObject {
@@ -95,7 +88,7 @@ private slots:
     void regla_de_la_base_al_guardar() {
         EntornoPrueba::ejecutarSql(bd_, "CREATE TRIGGER no_cambiar BEFORE UPDATE ON Bodega BEGIN "
                                         "SELECT RAISE(ABORT, 'bodega protegida'); END;");
-        auto w = abrirVentana<vinoteca::Bodegas>();
+        auto w = pruebas::abrirPropia<vinoteca::Bodegas>();
         w->campo("telefono")->setText("941000000");
         Guion g;
         g.aceptarMensajesSinGuion(true);
@@ -117,7 +110,7 @@ private slots:
         cerrarConexionesLibres();
         Guion g;
         g.aceptarMensajesSinGuion(true);
-        auto w = abrirVentana<vinoteca::Bodegas>();
+        auto w = pruebas::abrirPropia<vinoteca::Bodegas>();
         QVERIFY(!g.mensajes().isEmpty());
         comprobarExplicado(g.mensajes()[0], "file is not a database");
         QVERIFY(g.mensajes()[0].texto.startsWith("El fichero no es una base de datos del programa"));
@@ -132,7 +125,7 @@ private slots:
         EntornoPrueba::ejecutarSql(bd_, "ALTER TABLE PRODUCTOS RENAME COLUMN IDPRODUCTO TO IDPRODUCTO_VIEJO;");
         Guion g;
         g.aceptarMensajesSinGuion(true);
-        auto w = abrirVentana<productos::Productos>();
+        auto w = pruebas::abrirPropia<productos::Productos>();
         QVERIFY(!g.mensajes().isEmpty());
         comprobarExplicado(g.mensajes().last(), "no such column: IDPRODUCTO");
         QVERIFY(g.mensajes().last().texto.startsWith("La base de datos no tiene la forma que espera el programa"));
@@ -144,7 +137,7 @@ private slots:
         EntornoPrueba::ejecutarSql(bd_, "DROP VIEW informe_prodpro;");
         Guion g;
         g.aceptarMensajesSinGuion(true);
-        auto w = abrirVentana<socios::Proveedores>();
+        auto w = pruebas::abrirPropia<socios::Proveedores>();
         QVERIFY(!g.mensajes().isEmpty());
         QVERIFY(!w->Registro_modificado());
         const int antes = int(g.pedidas().size());

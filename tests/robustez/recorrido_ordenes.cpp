@@ -405,6 +405,36 @@ Formulario_registro* PruebaOrdenes::abrir(const QString& nombre) {
     return w;
 }
 
+const Ventana& PruebaOrdenes::ventanaDeLaFila() {
+    QFETCH(int, fila);
+    const Ventana& v = ventanas()[fila];
+    if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+    return v;
+}
+
+bool PruebaOrdenes::reabrirSiHaceFalta(QPointer<Formulario_registro>& w, const QString& nombre, Contestador& c,
+                                       bool& reabrir) {
+    if (reabrir || !w) {
+        cerrarVentanas(c);
+        w = abrir(nombre);
+        reabrir = false;
+    }
+    return w;
+}
+
+bool PruebaOrdenes::hacerOrden(QWidget* w, QStringList& ordenes, const QString& id, const QString& orden) {
+    QStringList emergentes;
+    const bool hecha = ejecutar(w, orden, &emergentes);
+    anadirEmergentes(ordenes, id, emergentes);
+    QCoreApplication::processEvents();
+    cerrarMenus();
+    return hecha;
+}
+
+bool PruebaOrdenes::haCambiado(Formulario_registro* w, const QStringList& antes) {
+    return !w || foto(w) != antes || shell::MDI::existente()->area()->subWindowList().size() > 1;
+}
+
 void PruebaOrdenes::filasVentanas(int parte, int partes) {
     QTest::addColumn<int>("fila");
     for (int i = 0; i < ventanas().size(); ++i)

@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -128,6 +129,20 @@ protected:
     void cerrarVentanas(Contestador& c);
     // The record window of registry name `nombre`, opened and loaded.
     registro::Formulario_registro* abrir(const QString& nombre);
+    // The window of the test function's row ("fila"), its own rows written in the test data.
+    const Ventana& ventanaDeLaFila();
+    // Before a command of the walk: the record window `nombre` opened anew (the others closed,
+    // changes dropped) when `reabrir` says so or the window is gone; `reabrir` cleared. False when
+    // it does not open.
+    bool reabrirSiHaceFalta(QPointer<registro::Formulario_registro>& w, const QString& nombre, Contestador& c,
+                            bool& reabrir);
+    // Runs command `id` of the walk (`orden`: the command, its tab chosen) on the window, the
+    // entries of the pop-up menus it opens added to `ordenes`, the events it left processed and
+    // every menu closed. False when the command is not there (any more).
+    static bool hacerOrden(QWidget* w, QStringList& ordenes, const QString& id, const QString& orden);
+    // Whether the next command starts on the window opened anew: the command closed it, changed
+    // what it shows (`antes`, its picture before) or opened another window.
+    static bool haCambiado(registro::Formulario_registro* w, const QStringList& antes);
     // A row of test data for each window of the table: "fila", its place in `ventanas()`. With
     // `partes`, only the windows of part `parte` (1 to `partes`), for a test built as several
     // programs that share the windows out.

@@ -148,29 +148,40 @@ QSet<QString> columnasDeNombre() {
     return r;
 }
 
-QStringList usosFueraDeLaRegla(const QString& sql, const QSet<QString>& columnas) {
-    const QList<Pieza> t = piezas(sql);
-    if (t.isEmpty() || !(esPalabra(t[0], "SELECT") || esPalabra(t[0], "WITH") || esPalabra(t[0], "UPDATE") ||
-                         esPalabra(t[0], "DELETE") || esPalabra(t[0], "INSERT") || esPalabra(t[0], "REPLACE")))
-        return {};
-    // The tables the statement names, and their aliases: a column of a known table is a name only
-    // when that table declares it so (a two-letter mark named as another table's name is not).
+namespace {
+
+// Whether the statement reads or writes rows (the only ones that can compare a name).
+bool leeOEscribe(const QList<Pieza>& t) {
+    return !t.isEmpty() && (esPalabra(t[0], "SELECT") || esPalabra(t[0], "WITH") || esPalabra(t[0], "UPDATE") ||
+                            esPalabra(t[0], "DELETE") || esPalabra(t[0], "INSERT") || esPalabra(t[0], "REPLACE"));
+}
+
+// The tables the statement names, and their aliases: a column of a known table is a name only
+// when that table declares it so (a two-letter mark named as another table's name is not).
+struct TablasNombradas {
     QHash<QString, QString> alias;  // alias or table (capitals) -> table
     QSet<QString> tablas;
-    for (qsizetype i = 1; i + 1 < t.size(); ++i) {
-        const bool tras = esPalabra(t[i - 1], "FROM") || esPalabra(t[i - 1], "JOIN") || esPalabra(t[i - 1], "UPDATE") ||
-                          esPalabra(t[i - 1], "INTO") || (t[i - 1].tipo == Tipo::Coma);
-        if (!tras || (t[i].tipo != Tipo::Palabra && t[i].tipo != Tipo::Citado)) continue;
-        const QString tabla = t[i].texto.toUpper();
-        if (!tablasEsquema().contains(tabla)) continue;
-        tablas.insert(tabla);
-        alias.insert(tabla, tabla);
-        qsizetype j = i + 1;
-        if (esPalabra(t[j], "AS")) ++j;
-        if ((t[j].tipo == Tipo::Palabra && !reservadas().contains(t[j].texto)) || t[j].tipo == Tipo::Citado)
-            alias.insert(t[j].texto.toUpper(), tabla);
+
+    explicit TablasNombradas(const QList<Pieza>& t) {
+        for (qsizetype i = 1; i + 1 < t.size(); ++i) {
+            const bool tras = esPalabra(t[i - 1], "FROM") || esPalabra(t[i - 1], "JOIN") ||
+                              esPalabra(t[i - 1], "UPDATE") || esPalabra(t[i - 1], "INTO") ||
+                              (t[i - 1].tipo == Tipo::Coma);
+            if (!tras || (t[i].tipo != Tipo::Palabra && t[i].tipo != Tipo::Citado)) continue;
+            const QString tabla = t[i].texto.toUpper();
+            if (!tablasEsquema().contains(tabla)) continue;
+            tablas.insert(tabla);
+            alias.insert(tabla, tabla);
+            qsizetype j = i + 1;
+            if (esPalabra(t[j], "AS")) ++j;
+            if ((t[j].tipo == Tipo::Palabra && !reservadas().contains(t[j].texto)) || t[j].tipo == Tipo::Citado)
+                alias.insert(t[j].texto.toUpper(), tabla);
+        }
     }
-    const auto esColumnaDeNombre = [&](const QString& calificador, const QString& columna) {
+
+    // Whether `columna` (of the table or alias `calificador`, when given) is a name column;
+    // `columnas`, the name columns of the schema, for a column of no table the statement names.
+    bool esColumnaDeNombre(const QString& calificador, const QString& columna, const QSet<QString>& columnas) const {
         if (!calificador.isEmpty()) {
             const QString tabla = alias.value(calificador);
             if (!tabla.isEmpty()) return esNombre(tablasEsquema()[tabla].value(columna));
@@ -184,21 +195,116 @@ QStringList usosFueraDeLaRegla(const QString& sql, const QSet<QString>& columnas
             conocida = true;
         }
         return !conocida && columnas.contains(columna);
+    }
+};
+
+// The clause the token `i` opens, or empty when it opens none.
+QString clausulaDe(const QList<Pieza>& t, qsizetype i) {
+    const Pieza& p = t[i];
+    if (p.tipo != Tipo::Palabra) return QString();
+    static const QSet<QString> k{"SELECT", "FROM", "WHERE", "HAVING", "LIMIT", "SET", "VALUES", "ON",
+                                 "JOIN",   "UNION", "EXCEPT", "INTERSECT", "RETURNING", "WINDOW", "USING"};
+    if (p.texto == "GROUP" || p.texto == "ORDER" || p.texto == "PARTITION")
+        return esPalabra(t[i + 1], "BY") ? p.texto : QString();
+    if (p.texto == "DISTINCT") return "DISTINCT";
+    return k.contains(p.texto) ? p.texto : QString();
+}
+
+// Whether the name at `inicio` names a table or an alias, not a column.
+bool nombraTablaOAlias(const QList<Pieza>& t, qsizetype inicio, const QString& clausula) {
+    if (inicio == 0) return false;
+    const Pieza& antes = t[inicio - 1];
+    if (esPalabra(antes, "FROM") || esPalabra(antes, "JOIN") || esPalabra(antes, "INTO") ||
+        esPalabra(antes, "UPDATE") || esPalabra(antes, "AS") || esPalabra(antes, "TABLE"))
+        return true;
+    return (antes.tipo == Tipo::Palabra || antes.tipo == Tipo::Citado) && !reservadas().contains(antes.texto) &&
+           clausula == "FROM";  // "FROM Tabla alias"
+}
+
+// The operand a column at `i` is part of: the column with the calls around it, from `inicio` to
+// `fin`, at paren depth `nivel`. `regla`: one of the calls around it is the name rule.
+struct Operando {
+    qsizetype inicio, fin, nivel;
+    bool regla = false;
+};
+Operando operandoDe(const QList<Pieza>& t, qsizetype i, qsizetype inicio, const QList<Parentesis>& abiertos) {
+    Operando o{inicio, i, abiertos.size()};
+    while (o.nivel > 0 && !abiertos[o.nivel - 1].funcion.isEmpty()) {
+        const Parentesis& a = abiertos[o.nivel - 1];
+        if (a.funcion == "CLAVE_NOMBRE") {
+            o.regla = true;
+            break;
+        }
+        o.inicio = a.inicio - 1;
+        // Its closing paren.
+        int prof = 0;
+        qsizetype j = a.inicio;
+        for (; j < t.size(); ++j) {
+            if (t[j].tipo == Tipo::Abre) ++prof;
+            else if (t[j].tipo == Tipo::Cierra && --prof == 0) break;
+        }
+        o.fin = j;
+        --o.nivel;
+    }
+    for (qsizetype k = 0; k < o.nivel && !o.regla; ++k) o.regla = abiertos[k].funcion == "CLAVE_NOMBRE";
+    return o;
+}
+
+// Whether the operand is an assignment's target or value in an UPDATE's SET clause.
+bool esAsignacion(const QList<Pieza>& t, qsizetype inicio) {
+    if (t[inicio - 1].tipo == Tipo::Coma || esPalabra(t[inicio - 1], "SET")) return true;
+    return t[inicio - 1].texto == "=" && inicio >= 3 && (t[inicio - 3].tipo == Tipo::Coma || esPalabra(t[inicio - 3], "SET"));
+}
+
+// How the operand from `inicio` to `fin` is compared ("=", "LIKE", "NOT IN", "IS"...), or empty
+// when it is not compared with another name.
+QString comparacionDe(const QList<Pieza>& t, qsizetype inicio, qsizetype fin) {
+    qsizetype despues = fin + 1;
+    if (esPalabra(t[despues], "COLLATE")) despues += 2;
+    const Pieza& d = t[despues];
+    static const QSet<QString> comparaciones{"=", "==", "<>", "!="};
+    // Whether the name is there at all (= '', <> ''): no other name is compared. A comparison
+    // said to be exact (COLLATE BINARY) is a stored value's identity on purpose (the record's
+    // own key, the entry of a list the program made, a spelling preferred among those of one
+    // name), not a look-up by a name.
+    const auto vacio = [](const Pieza& x) { return x.tipo == Tipo::Texto && x.texto.isEmpty(); };
+    const auto exacta = [&](qsizetype k) {
+        return (esPalabra(t[k], "COLLATE") && esPalabra(t[k + 1], "BINARY")) ||
+               (k >= 2 && esPalabra(t[k - 2], "COLLATE") && esPalabra(t[k - 1], "BINARY"));
     };
+    QString uso;
+    if (d.tipo == Tipo::Operador && comparaciones.contains(d.texto)) {
+        if (!vacio(t[despues + 1]) && !exacta(despues + 2) && !exacta(fin + 1)) uso = d.texto;
+    } else if (esPalabra(d, "IN") || esPalabra(d, "LIKE") || esPalabra(d, "GLOB")) {
+        uso = d.texto;
+    } else if (esPalabra(d, "NOT") && (esPalabra(t[despues + 1], "IN") || esPalabra(t[despues + 1], "LIKE"))) {
+        uso = "NOT " + t[despues + 1].texto;
+    } else if (esPalabra(d, "IS") && !esPalabra(t[despues + 1], "NULL") &&
+               !(esPalabra(t[despues + 1], "NOT") && esPalabra(t[despues + 2], "NULL"))) {
+        const qsizetype valor = despues + (esPalabra(t[despues + 1], "NOT") ? 2 : 1);
+        if (!exacta(valor + 1) && !exacta(fin + 1)) uso = "IS";
+    }
+    if (uso.isEmpty() && inicio > 0) {
+        const Pieza& a = t[inicio - 1];
+        if (a.tipo == Tipo::Operador && comparaciones.contains(a.texto)) {
+            if ((inicio < 2 || !vacio(t[inicio - 2])) && !exacta(fin + 1)) uso = a.texto;
+        } else if (esPalabra(a, "LIKE") || esPalabra(a, "GLOB")) {
+            uso = a.texto;
+        }
+    }
+    return uso;
+}
+
+}  // namespace
+
+QStringList usosFueraDeLaRegla(const QString& sql, const QSet<QString>& columnas) {
+    const QList<Pieza> t = piezas(sql);
+    if (!leeOEscribe(t)) return {};
+    const TablasNombradas nombradas(t);
     QStringList usos;
     // For each token: the parens open around it, and the clause it lies in at its own depth.
     QList<Parentesis> abiertos;
     QList<QString> clausula{QString()};
-    const auto clausulaDe = [](const QList<Pieza>& t, qsizetype i) -> QString {
-        const Pieza& p = t[i];
-        if (p.tipo != Tipo::Palabra) return QString();
-        static const QSet<QString> k{"SELECT", "FROM", "WHERE", "HAVING", "LIMIT", "SET", "VALUES", "ON",
-                                     "JOIN",   "UNION", "EXCEPT", "INTERSECT", "RETURNING", "WINDOW", "USING"};
-        if (p.texto == "GROUP" || p.texto == "ORDER" || p.texto == "PARTITION")
-            return esPalabra(t[i + 1], "BY") ? p.texto : QString();
-        if (p.texto == "DISTINCT") return "DISTINCT";
-        return k.contains(p.texto) ? p.texto : QString();
-    };
     for (qsizetype i = 0; i < t.size(); ++i) {
         const Pieza& p = t[i];
         if (p.tipo == Tipo::Abre) {
@@ -221,89 +327,22 @@ QStringList usosFueraDeLaRegla(const QString& sql, const QSet<QString>& columnas
         if (p.tipo != Tipo::Palabra && p.tipo != Tipo::Citado) continue;
         if (p.tipo == Tipo::Palabra && reservadas().contains(p.texto)) continue;
         if (t[i + 1].tipo == Tipo::Punto || t[i + 1].tipo == Tipo::Abre) continue;
-        const QString nombre = p.texto.toUpper();
-        qsizetype inicio = i;
         const bool calificada = i >= 2 && t[i - 1].tipo == Tipo::Punto;
-        if (calificada) inicio = i - 2;
-        if (!esColumnaDeNombre(calificada ? t[i - 2].texto.toUpper() : QString(), nombre)) continue;
-        if (inicio > 0) {
-            const Pieza& antes = t[inicio - 1];
-            // A table or an alias named so, not a column.
-            if (esPalabra(antes, "FROM") || esPalabra(antes, "JOIN") || esPalabra(antes, "INTO") ||
-                esPalabra(antes, "UPDATE") || esPalabra(antes, "AS") || esPalabra(antes, "TABLE"))
-                continue;
-            if ((antes.tipo == Tipo::Palabra || antes.tipo == Tipo::Citado) && !reservadas().contains(antes.texto) &&
-                clausula.last() == "FROM")
-                continue;  // "FROM Tabla alias"
-        }
+        const qsizetype inicio = calificada ? i - 2 : i;
+        if (!nombradas.esColumnaDeNombre(calificada ? t[i - 2].texto.toUpper() : QString(), p.texto.toUpper(), columnas))
+            continue;
+        if (nombraTablaOAlias(t, inicio, clausula.last())) continue;
         // The operand: the column with the calls around it; the rule, when one of them is it.
-        qsizetype fin = i;
-        bool regla = false;
-        qsizetype nivel = abiertos.size();
-        while (nivel > 0 && !abiertos[nivel - 1].funcion.isEmpty()) {
-            const Parentesis& a = abiertos[nivel - 1];
-            if (a.funcion == "CLAVE_NOMBRE") {
-                regla = true;
-                break;
-            }
-            inicio = a.inicio - 1;
-            // Its closing paren.
-            int prof = 0;
-            qsizetype j = a.inicio;
-            for (; j < t.size(); ++j) {
-                if (t[j].tipo == Tipo::Abre) ++prof;
-                else if (t[j].tipo == Tipo::Cierra && --prof == 0) break;
-            }
-            fin = j;
-            --nivel;
-        }
-        for (qsizetype k = 0; k < nivel && !regla; ++k) regla = abiertos[k].funcion == "CLAVE_NOMBRE";
-        if (regla) continue;
-        const QString c = clausula[nivel];
+        const Operando o = operandoDe(t, i, inicio, abiertos);
+        if (o.regla) continue;
+        const QString c = clausula[o.nivel];
         const QString columna = p.texto;
         if (c == "DISTINCT" || c == "GROUP" || c == "PARTITION" || c == "ORDER") {
             usos << (c == "DISTINCT" ? "DISTINCT " : c + " BY ") + columna;
             continue;
         }
-        // An assignment's target or value in an UPDATE's SET clause.
-        if (c == "SET" && (t[inicio - 1].tipo == Tipo::Coma || esPalabra(t[inicio - 1], "SET"))) continue;
-        if (c == "SET" && t[inicio - 1].texto == "=" && inicio >= 3 &&
-            (t[inicio - 3].tipo == Tipo::Coma || esPalabra(t[inicio - 3], "SET")))
-            continue;
-        qsizetype despues = fin + 1;
-        if (esPalabra(t[despues], "COLLATE")) despues += 2;
-        const Pieza& d = t[despues];
-        static const QSet<QString> comparaciones{"=", "==", "<>", "!="};
-        // Whether the name is there at all (= '', <> ''): no other name is compared. A comparison
-        // said to be exact (COLLATE BINARY) is a stored value's identity on purpose (the record's
-        // own key, the entry of a list the program made, a spelling preferred among those of one
-        // name), not a look-up by a name.
-        const auto vacio = [](const Pieza& x) { return x.tipo == Tipo::Texto && x.texto.isEmpty(); };
-        const auto exacta = [&](qsizetype k) {
-            return (esPalabra(t[k], "COLLATE") && esPalabra(t[k + 1], "BINARY")) ||
-                   (k >= 2 && esPalabra(t[k - 2], "COLLATE") && esPalabra(t[k - 1], "BINARY"));
-        };
-        QString uso;
-        if (d.tipo == Tipo::Operador && comparaciones.contains(d.texto)) {
-            if (!vacio(t[despues + 1]) && !exacta(despues + 2) && !exacta(fin + 1)) uso = d.texto;
-        } else if (esPalabra(d, "IN") || esPalabra(d, "LIKE") || esPalabra(d, "GLOB")) {
-            uso = d.texto;
-        } else if (esPalabra(d, "NOT") && (esPalabra(t[despues + 1], "IN") || esPalabra(t[despues + 1], "LIKE"))) {
-            uso = "NOT " + t[despues + 1].texto;
-        } else if (esPalabra(d, "IS") && !esPalabra(t[despues + 1], "NULL") &&
-                   !(esPalabra(t[despues + 1], "NOT") && esPalabra(t[despues + 2], "NULL"))) {
-            const qsizetype valor = despues + (esPalabra(t[despues + 1], "NOT") ? 2 : 1);
-            if (!exacta(valor + 1) && !exacta(fin + 1)) uso = "IS";
-        }
-        if (uso.isEmpty() && inicio > 0) {
-            const Pieza& a = t[inicio - 1];
-            if (a.tipo == Tipo::Operador && comparaciones.contains(a.texto)) {
-                if ((inicio < 2 || !vacio(t[inicio - 2])) && !exacta(fin + 1)) uso = a.texto;
-            } else if (esPalabra(a, "LIKE") || esPalabra(a, "GLOB")) {
-                uso = a.texto;
-            }
-        }
-        if (!uso.isEmpty()) usos << uso + " " + columna;
+        if (c == "SET" && esAsignacion(t, o.inicio)) continue;
+        if (const QString uso = comparacionDe(t, o.inicio, o.fin); !uso.isEmpty()) usos << uso + " " + columna;
     }
     usos.removeDuplicates();
     return usos;

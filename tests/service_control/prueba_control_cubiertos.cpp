@@ -28,7 +28,7 @@ INSERT INTO Control_raciones (Fecha, Id_Carta, Num_raciones_S1, Num_raciones_S2)
     ('2025-02-02', 1, 3, 2.5), ('2025-02-02', 1, 4.5, 1);
 )";
 
-std::unique_ptr<Control_cubiertos> abrir() { return abrirVentana<Control_cubiertos>(); }
+std::unique_ptr<Control_cubiertos> abrir() { return pruebas::abrirPropia<Control_cubiertos>(); }
 
 }  // namespace
 

@@ -45,7 +45,7 @@ INSERT INTO Control_raciones_fichas (Id_control_raciones, Id_ficha, Raciones_S1,
     (10, 20, 5, 1, 'Entrantes'), (11, 20, 2, 2, 'Entrantes'), (12, 20, 7, 0, 'Entrantes');
 )";
 
-std::unique_ptr<Control_raciones> abrir() { return abrirVentana<Control_raciones>(); }
+std::unique_ptr<Control_raciones> abrir() { return pruebas::abrirPropia<Control_raciones>(); }
 
 }  // namespace
 

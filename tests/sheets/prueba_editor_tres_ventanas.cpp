@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "../shell/apoyo_informes.h"
 #include "sesion/perfil.h"
 #include "banquets/fichas_banquetes.h"
@@ -94,9 +95,7 @@ class PruebaEditorTresVentanas : public QObject {
         if (ventana == kProduccion) w = std::make_unique<Fichas_de_Produccion>();
         else if (ventana == kRecetas) w = std::make_unique<recetas::Recetas_Base>();
         else w = std::make_unique<banquetes::Fichas_de_Produccion_banquetes>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
-        return w;
+        return pruebas::abrirPropia(std::move(w));
     }
     // The window on its record.
     static std::unique_ptr<Fichas_de_Produccion> abrir(int ventana) {

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "sesion/perfil.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
@@ -37,10 +38,7 @@ using fichas::Fichas_de_Produccion;
 namespace {
 
 std::unique_ptr<Fichas_de_Produccion> abrir() {
-    auto w = std::make_unique<Fichas_de_Produccion>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->Timer1_Timer();
-    return w;
+    return pruebas::abrirPropia<Fichas_de_Produccion>();
 }
 
 // A sheet of its own: FONDO (b1 1 kg at 2,00, b2 0,5 kg at 4,00) and GUARNICIÓN (g1), three steps

@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "sesion/perfil.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
@@ -86,9 +87,7 @@ class PruebaGuardadoFicha : public QObject {
 
     // The window on sheet 6 (the first by classification and name).
     std::unique_ptr<Fichas_de_Produccion> abrir() {
-        auto w = std::make_unique<Fichas_de_Produccion>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = pruebas::abrirPropia<Fichas_de_Produccion>();
         w->pulsarBoton("Primero");
         return w;
     }

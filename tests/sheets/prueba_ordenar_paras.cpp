@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "sesion/perfil.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
@@ -74,9 +75,7 @@ class PruebaOrdenarParas : public QObject {
     void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
 
     std::unique_ptr<Fichas_de_Produccion> abrir() {
-        auto w = std::make_unique<Fichas_de_Produccion>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = pruebas::abrirPropia<Fichas_de_Produccion>();
         w->Localizar_ficha_id(6);
         w->establecerModificado(false);
         return w;

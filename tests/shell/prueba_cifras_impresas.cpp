@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "apoyo_informes.h"
 #include "platform/informes/vista_previa.h"
 #include "sesion/perfil.h"
@@ -298,10 +299,7 @@ class PruebaCifrasImpresas : public QObject {
     // A window of the kind given, loaded as on its first showing.
     template <class Ventana>
     static std::unique_ptr<Ventana> abrir() {
-        auto w = std::make_unique<Ventana>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
-        return w;
+        return pruebas::abrirPropia<Ventana>();
     }
     // The sheet window (0), the base recipe window (1) or the banquet sheet window (2).
     static std::unique_ptr<fichas::Fichas_de_Produccion> abrirFicha(int ventana) {

@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(antes, QStringList({"1:12.3456", "2:12.3456"}));
         // The window: each wine's price and the cost of its 7 bottles sold as it shows them.
         Guion g;
-        auto w = apoyo::abrirVentana<vinos>();
+        auto w = pruebas::abrirPropia<vinos>();
         QStringList costesVentana;
         for (qint64 id : {1, 2}) {
             QVERIFY(w->Localizar_vino_id(id));

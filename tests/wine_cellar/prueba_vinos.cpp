@@ -29,7 +29,7 @@ using vinoteca::vinos;
 
 namespace {
 
-std::unique_ptr<vinos> abrir() { return apoyo::abrirVentana<vinos>(); }
+std::unique_ptr<vinos> abrir() { return pruebas::abrirPropia<vinos>(); }
 
 QString celda(const QTableWidget* t, int f, int c) { return t->item(f, c) ? t->item(f, c)->text() : QString(); }
 
@@ -573,7 +573,7 @@ private slots:
         QVERIFY(w->Guardar_registro(true));
         QCOMPARE(filas("SELECT IDPROVEEDOR, costo FROM PROVVINO WHERE IDVINO = 2 ORDER BY IDPROVEEDOR"),
                  QStringList({"4:22.5", "6:2040.75"}));
-        auto p = apoyo::abrirVentana<socios::Proveedores>();
+        auto p = pruebas::abrirPropia<socios::Proveedores>();
         QVERIFY(p->Localizar_Proveedor_Id(6));
         QCOMPARE(p->Tabla_vinos()->filasDatos(), 1);
         QCOMPARE(p->Tabla_vinos()->fila(1).nombre, QString("PESQUERA CRIANZA"));
@@ -694,7 +694,7 @@ private slots:
 
     void bodega_localizar() {
         ejecutar("INSERT INTO Bodega (IdBodega, nombrebodega) VALUES (3, 'Bodegas Palacio');");
-        auto b = apoyo::abrirVentana<Bodegas>();
+        auto b = pruebas::abrirPropia<Bodegas>();
         QCOMPARE(b->Caption(), QString("Bodegas - 1 / 3"));
         QVERIFY(b->Localizar_Bodega(" bodegas PALACIO "));
         QCOMPARE(b->texto("nombrebodega"), QString("Bodegas Palacio"));
@@ -710,7 +710,7 @@ private slots:
         ejecutar("UPDATE Vinos SET idbodega = NULL; DELETE FROM Bodega;");
         Guion g;
         g.responder("mensaje", Boton::Aceptar);
-        auto b = apoyo::abrirVentana<Bodegas>();
+        auto b = pruebas::abrirPropia<Bodegas>();
         QCOMPARE(g.mensajes()[0].texto, QString("No hay ninguna Bodega dada de alta; se comenzará a crear una nueva."));
         QCOMPARE(g.mensajes()[0].titulo, QString("Bodegas - No hay registros"));
         QCOMPARE(b->Caption(), QString("Bodegas - Nueva bodega"));
@@ -732,7 +732,7 @@ private slots:
             abiertas << u;
             return true;
         });
-        auto b = apoyo::abrirVentana<Bodegas>();
+        auto b = pruebas::abrirPropia<Bodegas>();
         Guion g;
         g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
         b->campo("email")->setText("   ");
@@ -787,7 +787,7 @@ private slots:
             abiertas << u;
             return true;
         });
-        auto b = apoyo::abrirVentana<Bodegas>();
+        auto b = pruebas::abrirPropia<Bodegas>();
         Guion g;
         if (direccion.isEmpty()) g.responder("mensaje", Boton::Aceptar);
         b->campo("email")->setText(texto);
@@ -810,7 +810,7 @@ private slots:
     }
 
     void bodega_borrar_con_vinos_pregunta() {
-        auto b = apoyo::abrirVentana<Bodegas>();
+        auto b = pruebas::abrirPropia<Bodegas>();
         QVERIFY(b->Localizar_Bodega("La Rioja Alta"));
         Guion g;
         g.responder("mensaje", Boton::Si).responder("mensaje", Boton::No);
@@ -829,7 +829,7 @@ private slots:
         QVERIFY(!suyos.isEmpty());
         const QString id = filas("SELECT IdBodega FROM Bodega WHERE nombrebodega = 'La Rioja Alta'").value(0);
         const QString mayor = filas("SELECT MAX(IdBodega) FROM Bodega").value(0);
-        auto b = apoyo::abrirVentana<Bodegas>();
+        auto b = pruebas::abrirPropia<Bodegas>();
         QVERIFY(b->Localizar_Bodega("La Rioja Alta"));
         Guion g;
         // Half-way: the wines were emptied, then the winery's own row refuses to go.

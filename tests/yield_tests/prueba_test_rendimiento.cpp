@@ -1,3 +1,4 @@
+#include "abrir_ventana.h"
 #include "../shell/apoyo_informes.h"
 #include "apoyo_costeo.h"
 #include "sesion/perfil.h"
@@ -44,10 +45,7 @@ const QString kProducto = "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES
                           "VALUES (40, 'RAPE', 'kg', 8.00, 40001);";
 
 std::unique_ptr<Test_rendimiento> abrir() {
-    auto w = std::make_unique<Test_rendimiento>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->Timer1_Timer();
-    return w;
+    return pruebas::abrirPropia<Test_rendimiento>();
 }
 
 void elegir(Test_rendimiento& w, const QString& nombre) {
