@@ -111,6 +111,25 @@ private:
     qint64 ultimo_ = 0;
 };
 
+// A user who goes on to print: UsuarioQueSigue's answers, but a prompt of a list takes its first
+// entry and one of a text its default (else "1"), so that a print that asks its family, its
+// sheets' kind or its diners reaches its pages.
+class UsuarioQueImprime : public UsuarioQueSigue {
+public:
+    Respuesta atender(const Peticion& p) override {
+        static const QStringList kSuyos{"mensaje", "Preguntar_item_check", "Login", "guardar_fichero",
+                                        "ubicacion_fichero", "imprimir", "impresora", "abrir_fichero"};
+        if (kSuyos.contains(p.tipo)) return UsuarioQueSigue::atender(p);
+        for (const QString& entrada : p.lista)
+            if (!entrada.trimmed().isEmpty()) return Respuesta::texto_(entrada);
+        if (p.lista.isEmpty() && p.tipo.startsWith("Preguntar_")) {
+            const QString defecto = p.datos.value("Default").toString();
+            return Respuesta::texto_(defecto.trimmed().isEmpty() ? QString("1") : defecto);
+        }
+        return UsuarioQueSigue::atender(p);
+    }
+};
+
 // Whether a gesture of a window runs one of its prints.
 bool esImpresion(const QString& gesto) { return gesto.contains("imprimir", Qt::CaseInsensitive); }
 
@@ -144,7 +163,7 @@ class PruebaImpresionEventos : public PruebaTrabajos {
         });
         gestos::Resultado r;
         {
-            UsuarioQueSigue u;
+            UsuarioQueImprime u;
             sonda_.paso.clear();
             sonda_.armar();
             r = gestos::ejecutar(w, id);
@@ -249,7 +268,7 @@ private slots:
                 imprimirTodo(w, ventana + " «" + predefinida->Consulta()->itemText(i) + "»", abrir, [&](QWidget* x) {
                     auto* q = qobject_cast<consultas::Consulta_predefinida*>(consultaDe(x));
                     if (!q) return;
-                    UsuarioQueSigue u;
+                    UsuarioQueImprime u;
                     q->Consulta()->setCurrentIndex(i);
                     q->Ejecutar();
                 });
