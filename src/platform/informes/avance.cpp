@@ -54,7 +54,9 @@ void AvanceInforme::pagina(int pagina, int total) {
 
 void AvanceInforme::filas(int filas) {
     if (!aTiempo()) return plataforma::leerEventosDelTrabajo();
-    aviso_.avanzar(0.0, que_ + "\n" + QString("Leyendo sus datos: fila %1").arg(plataforma::FormatoEntero(filas)));
+    aviso_.avanzar(0.0, que_ + "\n" +
+                            (filas > 0 ? QString("Leyendo sus datos: fila %1").arg(plataforma::FormatoEntero(filas))
+                                       : QString("Leyendo sus datos")));
 }
 
 void AvanceInforme::calculo(int hechas, int total) {
