@@ -60,7 +60,9 @@ void AvanceInforme::filas(int filas) {
 }
 
 void AvanceInforme::calculo(int hechas, int total) {
-    if (!aTiempo()) return plataforma::leerEventosDelTrabajo();
+    // Once the pages have begun, a subreport's rows are worked out page by page: the window goes
+    // on telling the pages.
+    if (enPaginas_ || !aTiempo()) return plataforma::leerEventosDelTrabajo();
     aviso_.avanzar(total > 0 ? kParteLectura * hechas / total : 0.0,
                    que_ + "\n" +
                        QString("Calculando sus cifras: %1 de %2")
@@ -69,6 +71,7 @@ void AvanceInforme::calculo(int hechas, int total) {
 
 void AvanceInforme::paginas(int paginas, double fraccion) {
     paginaHecha();
+    enPaginas_ = true;
     if (!aTiempo()) return plataforma::leerEventosDelTrabajo();
     aviso_.avanzar(kParteLectura + (1 - kParteLectura) * fraccion,
                    que_ + "\n" + QString("Página %1").arg(plataforma::FormatoEntero(paginas)));

@@ -45,6 +45,7 @@ private:
     plataforma::AvisoProgreso aviso_;
     QElapsedTimer reloj_;
     AvanceInforme* anterior_;
+    bool enPaginas_ = false;  // the layout has made its first page
 };
 
 }  // namespace informes::interno
