@@ -547,15 +547,16 @@ void Cartas::imprimir(const QString& clave) {
         if (clave == "Pedido_carta_agrupado_proveedor") {
             const qint64 pax = preguntarPax();
             if (pax == 0) return;
-            {
+            // One job from the click: the order's rows worked out and written, then the layout.
+            shell::Lanzar_informe_preparado(trabajoPedidoAgrupado(id, nombre_->text()), [id, pax] {
                 plataforma::ConexionBD bd(shell::Ruta_base_datos);
                 QList<menus::PlatoPedido> platos;
                 QSqlQuery q = bd.consulta("SELECT idficha, factorescandallo FROM Carta_fichas WHERE IdMenu = ? ORDER BY rowid",
                                           {id});
                 while (plataforma::siguienteFila(q)) platos.append({q.value(0).toLongLong(), q.value(1).toDouble()});
                 menus::prepararPedidoProveedor(bd, platos, QString::number(pax));
-            }
-            shell::Lanzar_informe(trabajoPedidoAgrupado(id, nombre_->text()));
+                return true;
+            });
             MsgBox(kAvisoMenorPrecio, Icono::Informacion, Botones::Aceptar, kTituloAvisoMenorPrecio);
             return;
         }

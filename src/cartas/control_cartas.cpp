@@ -246,20 +246,22 @@ void Control_cartas::Imprimir_Click() {
         filas.append({shell::textoCelda(fichas_, f, kCtlNombre), shell::textoCelda(fichas_, f, kCtlRaciones),
                       shell::textoCelda(fichas_, f, kCtlPrioridad)});
     }
-    try {
-        plataforma::RelojArena reloj;
-        plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        prepararControl(bd, filas);
-    } catch (const plataforma::ErrorBD& e) {
-        if (e.codigo() == plataforma::kCodigoErrorSesion) throw;
-        plataforma::avisarErrorBD(e);
-        return;
-    }
     // The carta's name as the carta window shows it now; "-" when that window is closed.
     QString nombre = "-";
     if (QWidget* w = plataforma::ventanaCargada("Cartas"))
         if (auto* n = w->findChild<QLineEdit*>("nombre")) nombre = n->text();
-    shell::Lanzar_informe(trabajoControlCarta(nombre));
+    // One job from the click: the rows written, then the layout.
+    try {
+        shell::Lanzar_informe_preparado(trabajoControlCarta(nombre), [&filas] {
+            plataforma::RelojArena reloj;
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            prepararControl(bd, filas);
+            return true;
+        });
+    } catch (const plataforma::ErrorBD& e) {
+        if (e.codigo() == plataforma::kCodigoErrorSesion) throw;
+        plataforma::avisarErrorBD(e);
+    }
 }
 
 void registrarVentanaControlCartas() {

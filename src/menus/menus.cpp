@@ -707,22 +707,31 @@ void Menus::imprimir(const QString& clave) {
     if (clave == "Pedido_menu_agrupado_proveedor" && dm_.pedidoAgrupado) {
         // The diners as the save reads them (see above).
         if (!shell::comprobarNumero(pax_, kTituloPedidoAgrupado)) return;
+        // One job from the click: the order's rows worked out and written, then the layout.
         PedidoAgrupado p;
-        {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos);
-            p = prepararPedidoProveedor(bd, platosDelMenu(bd, idMenu), pax_->text());
+        const auto preparar = [this, &p, idMenu] {
+            {
+                plataforma::ConexionBD bd(shell::Ruta_base_datos);
+                p = prepararPedidoProveedor(bd, platosDelMenu(bd, idMenu), pax_->text());
+            }
+            if (p.preparado && p.pax != pax_->text()) {
+                // 0 diners become 1, a change like any other; the order says so before it is printed.
+                pax_->setText(p.pax);
+                MsgBox(kPedidoParaUno, Icono::Informacion, Botones::Aceptar, kTituloPedidoAgrupado);
+            }
+            return p.preparado;
+        };
+        const informes::TrabajoImpresion t = trabajoPedido(PedidoMenu::AgrupadoProveedor, idMenu, nombre_->text());
+        if (impresora()) {
+            if (preparar()) impresora()(t, false);
+        } else {
+            shell::Lanzar_informe_preparado(t, preparar);
         }
         if (!p.preparado) {
             MsgBox(kPaxVacio, Icono::Informacion, Botones::Aceptar, kTituloPedidoAgrupado);
             pax_->setFocus();
             return;
         }
-        if (p.pax != pax_->text()) {
-            // 0 diners become 1, a change like any other; the order says so before it is printed.
-            pax_->setText(p.pax);
-            MsgBox(kPedidoParaUno, Icono::Informacion, Botones::Aceptar, kTituloPedidoAgrupado);
-        }
-        lanzar(trabajoPedido(PedidoMenu::AgrupadoProveedor, idMenu, nombre_->text()), false);
         MsgBox(kAvisoMenorPrecio, Icono::Informacion, Botones::Aceptar, kTituloAvisoMenorPrecio);
         return;
     }

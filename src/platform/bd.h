@@ -337,6 +337,11 @@ void establecerAvisoEscrituraSinPuerta(AvisoEscrituraSinPuerta aviso);
 // trace something else replaced goes untold.
 using ObservadorSentencias = std::function<void(const QString& sql)>;
 void establecerObservadorSentencias(ObservadorSentencias observador);
+// Told at each row a statement of a connection of the program gives, while it is set (an empty
+// function stops it), on the same handles as the statements' observer: the work a job does, for
+// the tests that count it.
+using ObservadorFilas = std::function<void()>;
+void establecerObservadorFilas(ObservadorFilas observador);
 // The seam of the statements run on a handle of the program (ConexionBD::consulta, Sentencia,
 // ConsultaPreparada, ManejadorBD::ejecutar): held around one run of `s`. A write outside a
 // transaction asks the guard and passes for that run; a write inside a transaction passes only

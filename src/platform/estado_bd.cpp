@@ -420,7 +420,26 @@ ObservadorSentencias& observador() {
     return o;
 }
 
+// The rows' observer (establecerObservadorFilas): told at each row a statement of a watched
+// handle gives.
+std::atomic<bool> g_hayObservadorFilas{false};
+ObservadorFilas& observadorFilas() {
+    static ObservadorFilas o;
+    return o;
+}
+
+// What the engine traces for the observers set now.
+unsigned mascaraTraza() {
+    return (g_hayObservador ? SQLITE_TRACE_STMT : 0u) | (g_hayObservadorFilas ? SQLITE_TRACE_ROW : 0u);
+}
+
 int trazaSentencia(unsigned tipo, void*, void* p, void*) {
+    if (tipo == SQLITE_TRACE_ROW) {
+        if (!g_hayObservadorFilas.load(std::memory_order_relaxed)) return 0;
+        std::lock_guard<std::mutex> l(g_observadorMutex);
+        if (observadorFilas()) observadorFilas()();
+        return 0;
+    }
     if (tipo != SQLITE_TRACE_STMT || !g_hayObservador.load(std::memory_order_relaxed)) return 0;
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
     if (!sql) return 0;
@@ -489,7 +508,7 @@ void vigilar(sqlite3* h, const QString& ruta) {
     sqlite3_update_hook(h, escrituraVista, h);
     sqlite3_set_authorizer(h, autorizacionVigilada, h);
     // The engine keeps one trace a handle: it is the observer's only while there is one.
-    if (g_hayObservador) sqlite3_trace_v2(h, SQLITE_TRACE_STMT, trazaSentencia, nullptr);
+    if (const unsigned m = mascaraTraza()) sqlite3_trace_v2(h, m, trazaSentencia, nullptr);
 }
 
 void dejarDeVigilar(sqlite3* h) {
@@ -524,6 +543,20 @@ void anotarSentenciaGuardada(sqlite3* h) {
 
 void establecerAvisoEscrituraSinPuerta(AvisoEscrituraSinPuerta aviso) { avisoSinPuerta() = std::move(aviso); }
 
+namespace {
+
+// The handles this thread already watches (those kept between operations among them) traced for
+// the observers set now.
+void trazarVigiladas() {
+    const unsigned m = mascaraTraza();
+    for (const auto& [h, v] : vigiladas()) {
+        (void)v;
+        sqlite3_trace_v2(h, m, m ? trazaSentencia : nullptr, nullptr);
+    }
+}
+
+}  // namespace
+
 void establecerObservadorSentencias(ObservadorSentencias o) {
     const bool hay = bool(o);
     {
@@ -531,11 +564,16 @@ void establecerObservadorSentencias(ObservadorSentencias o) {
         g_hayObservador = hay;
         observador() = std::move(o);
     }
-    // The handles this thread already watches (those kept between operations among them).
-    for (const auto& [h, v] : vigiladas()) {
-        (void)v;
-        sqlite3_trace_v2(h, hay ? SQLITE_TRACE_STMT : 0, hay ? trazaSentencia : nullptr, nullptr);
+    trazarVigiladas();
+}
+
+void establecerObservadorFilas(ObservadorFilas o) {
+    {
+        std::lock_guard<std::mutex> l(g_observadorMutex);
+        g_hayObservadorFilas = bool(o);
+        observadorFilas() = std::move(o);
     }
+    trazarVigiladas();
 }
 
 TablasLeidas::TablasLeidas(ConexionBD& bd) : h_(bd.manejador()) {

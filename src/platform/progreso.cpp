@@ -222,16 +222,10 @@ public:
     void poner(const QString& texto, int valor, bool detenible) {
         if (etiqueta_->text() != texto) etiqueta_->setText(texto);
         ponerBoton(detenible);
-        const bool avanza = valor > barra_->value();
-        if (avanza) barra_->setValue(valor);
-        if (!isVisible()) {
-            if (!mostrarSiToca()) return;
-        } else if (!avanza) {
-            return;
-        }
-        // Shown, it paints itself and takes "Detener", Escape and its close button: the job's
-        // steps are the only moments the program reads its events.
-        leerEventosDelTrabajo();
+        if (valor > barra_->value()) barra_->setValue(valor);
+        // Shown, it paints itself at once and takes "Detener", Escape and its close button at
+        // every step after (each step told reads the events: AvisoProgreso::avanzar).
+        if (!isVisible() && mostrarSiToca()) leerEventosDelTrabajo();
     }
 
 protected:
@@ -357,8 +351,9 @@ AvisoProgreso::~AvisoProgreso() {
     mostrar(titulo_, texto_, 1.0);
     Trabajo& t = trabajo();
     // What the user gave while the job ran and the program has not read yet is read now, while
-    // the hold still refuses it: nothing given during a job is carried out after it.
-    if (t.pasos.size() == 1 && t.retencion) leerEventosDelTrabajo();
+    // the hold still refuses it: nothing given during a job is carried out after it (a nested
+    // step's end is a step of the job around it, read as every step is).
+    if (t.retencion) leerEventosDelTrabajo();
     if (parada_ == Parada::Limpia) --t.detenibles;
     t.pasos.removeIf([this](const Paso& p) { return p.aviso == this; });
     if (t.pasos.isEmpty()) {
@@ -375,10 +370,14 @@ AvisoProgreso::~AvisoProgreso() {
 void AvisoProgreso::avanzar(double fraccion) {
     // The window keeps below its end until the step ends.
     const int m = std::clamp(int(fraccion * 1000), 0, 999);
-    if (m <= milesimas_) return;
-    milesimas_ = m;
-    if (Paso* p = pasoDe(this)) p->valor = m / 1000.0;
-    mostrar(titulo_, texto_, m / 1000.0);
+    if (m > milesimas_) {
+        milesimas_ = m;
+        if (Paso* p = pasoDe(this)) p->valor = m / 1000.0;
+        mostrar(titulo_, texto_, m / 1000.0);
+    }
+    // Every step told reads the events, whether its share of the bar grew or not (a nested step
+    // given none, a phase whose end is not known): its caller tells it often enough.
+    leerEventosDelTrabajo();
 }
 
 void AvisoProgreso::avanzar(double fraccion, const QString& texto) {

@@ -22,6 +22,8 @@ namespace consultas {
 namespace {
 
 constexpr int kColumnasRdos = 10;
+// The part of a print's bar each of the two writes of its rows takes.
+constexpr double kParteEscritura = 0.15;
 
 QString insertRdos() {
     QStringList c, p;
@@ -114,10 +116,11 @@ QWidget* imprimirResultado(const ResultadoConsulta& r, const TrabajoConsulta& t)
         avisar = [&]() -> std::function<void()> {
             const QList<QVariantList> filas = filasRdos(r, t);
             const int total = int(filas.size());
-            // The rows are written twice (the shared table, the scratch copy): half of the bar each.
+            // The rows are written twice (the shared table, the scratch copy), each a part of the
+            // bar; the layout, which takes longer, fills the rest.
             auto avance = [&aviso, total](int hechas, int vez) {
                 if (hechas % 256 != 0 && hechas != total) return;
-                aviso.avanzar((vez + (total > 0 ? double(hechas) / total : 1.0)) / 2.0,
+                aviso.avanzar((vez + (total > 0 ? double(hechas) / total : 1.0)) * kParteEscritura,
                               kTextoProgresoImprimir + "\n" +
                                   QString("Fila %1 de %2").arg(plataforma::Format(hechas, "#,##0"),
                                                                plataforma::Format(total, "#,##0")));
@@ -147,6 +150,7 @@ QWidget* imprimirResultado(const ResultadoConsulta& r, const TrabajoConsulta& t)
             if (t.titulo) *t.titulo = titulo;
             trabajo.baseDatos = copia.ruta();
             std::function<void()> fallo;
+            aviso.anidarHasta(1.0);  // the layout tells its pages in the rest of the bar
             doc = shell::prepararInforme(trabajo, &fallo);
             return fallo;
         }();

@@ -93,6 +93,7 @@ constexpr int kClavesPorLectura = 500;
 QList<qint64> fichasDeLineas(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QStringList& lineas) {
     QList<qint64> r;
     for (qsizetype desde = 0; desde < lineas.size(); desde += kClavesPorLectura) {
+        informes::avanceCalculo(0, int(lineas.size()));  // read in groups: the job's events read between them
         const QStringList grupo = lineas.mid(desde, kClavesPorLectura);
         QVariantList valores;
         for (const QString& k : grupo) valores << k.toLongLong();
@@ -116,9 +117,10 @@ void ponerCostes(informes::TrabajoImpresion& t, const JuegoTablasFicha& j, const
         // RACIONES: the portions the sheet is costed for, as its window shows them ("1" for a
         // sheet stored with none or 0), beside the cost per portion.
         f.columnas = QStringList{"COSTE_TOTAL", "COSTE_RACION", "PORC_COSTE", "COSTE_TOTAL_ESC", "RACIONES"};
-        for (const QString& k : claves) {
-            const ResultadoCoste r = c.costear(bd, k.toLongLong()).coste;
-            f.poner(k, {r.total, r.costeRacion, r.porcentajeMP, r.totalEsc, r.numRaciones});
+        for (int i = 0; i < claves.size(); ++i) {
+            informes::avanceCalculo(i, int(claves.size()));
+            const ResultadoCoste r = c.costear(bd, claves[i].toLongLong()).coste;
+            f.poner(claves[i], {r.total, r.costeRacion, r.porcentajeMP, r.totalEsc, r.numRaciones});
         }
         return f;
     });
@@ -126,8 +128,10 @@ void ponerCostes(informes::TrabajoImpresion& t, const JuegoTablasFicha& j, const
         // Each line's sheet costed whole, as its grid shows it.
         informes::FilasTrabajo f;
         f.columnas = QStringList{"PRECIO", "COSTE", "CANTIDAD_ESC", "COSTE_ESC", "CANTIDAD_FICHA"};
-        for (qint64 id : fichasDeLineas(bd, c.juego, claves)) {
-            const FichaCosteada ficha = c.costear(bd, id);
+        const QList<qint64> fichas = fichasDeLineas(bd, c.juego, claves);
+        for (int n = 0; n < fichas.size(); ++n) {
+            informes::avanceCalculo(n, int(fichas.size()));
+            const FichaCosteada ficha = c.costear(bd, fichas[n]);
             int i = 0;
             for (const TramoPara& tramo : ficha.tramos)
                 for (const LineaFicha& l : tramo.lineas) {
@@ -145,7 +149,10 @@ void ponerRaciones(informes::TrabajoImpresion& t, const JuegoTablasFicha& j) {
     t.filas("RACIONES_FICHA", [c](plataforma::ConexionBD& bd, const QStringList& claves) {
         informes::FilasTrabajo f;
         f.columnas = QStringList{"RACIONES"};
-        for (const QString& k : claves) f.poner(k, {c.costear(bd, k.toLongLong()).coste.numRaciones});
+        for (int i = 0; i < claves.size(); ++i) {
+            informes::avanceCalculo(i, int(claves.size()));
+            f.poner(claves[i], {c.costear(bd, claves[i].toLongLong()).coste.numRaciones});
+        }
         return f;
     });
 }

@@ -14,6 +14,7 @@
 #include "platform/formato.h"
 #include "platform/informes/motor.h"
 #include "platform/informes/vista_previa.h"
+#include "platform/progreso.h"
 #include "platform/ventanas.h"
 
 #include <QApplication>
@@ -71,6 +72,25 @@ bool permisoImprimir(int modulo, const QString& texto, const QString& titulo) {
 QWidget* Lanzar_informe(informes::TrabajoImpresion trabajo, const OpcionesInforme& opciones) {
     std::function<void()> avisar;
     const std::optional<informes::Documento> doc = prepararInforme(trabajo, &avisar);
+    if (!doc) {
+        avisar();
+        return nullptr;
+    }
+    return mostrarInforme(trabajo, *doc, opciones);
+}
+
+QWidget* Lanzar_informe_preparado(informes::TrabajoImpresion trabajo, const std::function<bool()>& preparar,
+                                  const OpcionesInforme& opciones) {
+    std::optional<informes::Documento> doc;
+    std::function<void()> avisar;
+    {
+        const QString titulo = trabajo.titulo.isEmpty() ? trabajo.informe : trabajo.titulo;
+        plataforma::AvisoProgreso aviso(plataforma::kTituloInformes,
+                                        QString("Se está preparando el informe «%1».").arg(titulo));
+        if (!preparar()) return nullptr;
+        aviso.anidarHasta(1.0);  // the layout tells its pages in the rest of the bar
+        doc = prepararInforme(trabajo, &avisar);
+    }
     if (!doc) {
         avisar();
         return nullptr;

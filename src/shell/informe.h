@@ -36,6 +36,14 @@ struct OpcionesInforme {
 // preview window, or nullptr when the print failed.
 QWidget* Lanzar_informe(informes::TrabajoImpresion trabajo, const OpcionesInforme& opciones = {});
 
+// A print that works out and writes rows of its own before its layout (a scratch table its report
+// reads): one job from the click, `preparar` its first step, the layout nested in it with the rest
+// of its bar; the preview opens once the job has ended. `preparar` gives false when there is
+// nothing to print (then nothing is laid out and nullptr comes back); what it throws ends the job
+// and reaches the caller.
+QWidget* Lanzar_informe_preparado(informes::TrabajoImpresion trabajo, const std::function<bool()>& preparar,
+                                  const OpcionesInforme& opciones = {});
+
 // Lanzar_informe in two steps, for a print that is one job from its first step (a query's print
 // writes its rows first, then lays its report out): prepararInforme lays the report out (itself
 // a job, nested in the caller's) and gives the document, or nothing and in `avisar` what tells
@@ -43,7 +51,7 @@ QWidget* Lanzar_informe(informes::TrabajoImpresion trabajo, const OpcionesInform
 // document as Lanzar_informe does.
 std::optional<informes::Documento> prepararInforme(informes::TrabajoImpresion& trabajo, std::function<void()>* avisar);
 QWidget* mostrarInforme(const informes::TrabajoImpresion& trabajo, const informes::Documento& doc,
-                        const OpcionesInforme& opciones = {});
+                                  const OpcionesInforme& opciones = {});
 
 struct OpcionesVisor {
     bool maximizar = false;  // set the viewer window maximised

@@ -204,7 +204,9 @@ Documento Compositor::componer(const Definicion& def) {
     a.def = &def;
     a.trabajo = &t_;
     a.moneda = &moneda_;
+    leyendo_ = true;
     const Filas filas = consultar(def, &sel, t_.orden, a, {});
+    leyendo_ = false;
     sobreTodas(a, filas);
 
     // The page footer's height, from the first record.
@@ -357,6 +359,7 @@ Documento componer(const Definicion& definicion, const TrabajoImpresion& trabajo
         leerComprobado(lectura, bd, definicion.nombre);
         interno::Compositor c(trabajo, ganchos, bd);
         c.alPaginar([&avance](int paginas, double fraccion) { avance.paginas(paginas, fraccion); });
+        c.alLeer([&avance](int filas) { avance.filas(filas); });
         return c.componer(definicion);
     } catch (const plataforma::ErrorBD& e) {
         if (e.codigo() == plataforma::kCodigoErrorSesion) throw;  // told as every refused session is

@@ -53,6 +53,10 @@ QImage cargarFoto(const QString& ruta, QSize maximo = QSize());
 Documento componer(const TrabajoImpresion& trabajo);
 Documento componer(const Definicion& definicion, const TrabajoImpresion& trabajo, const Ganchos& ganchos = {});
 
+// Told at each page a layout makes and at each page a PDF or a print writes, while it is set (an
+// empty function stops it): the work a print does, for the tests that count it.
+void establecerObservadorPaginas(std::function<void()> observador);
+
 // The records the job would print: the main query's rows, each as column → value (for
 // checks and tests; no layout is done).
 QList<QVariantMap> registros(const TrabajoImpresion& trabajo);

@@ -167,6 +167,10 @@ public:
     // Told at each new page of the layout: how many pages there are so far, and how far through
     // the main report's records the layout is (0 to 1).
     void alPaginar(std::function<void(int paginas, double fraccion)> f) { alPaginar_ = std::move(f); }
+    // Told while the main report's records are read, before its first page: how many have been
+    // read so far (every kFilasPorAviso, and once before the first).
+    void alLeer(std::function<void(int filas)> f) { alLeer_ = std::move(f); }
+    static constexpr int kFilasPorAviso = 256;
     Filas consultar(const Definicion& def, const Seleccion* sel, const QString& orden, const Ambito& padre,
                     const QList<QVariant>& enlace);
 
@@ -219,6 +223,8 @@ private:
     const Definicion* def_ = nullptr;
     Documento doc_;
     std::function<void(int, double)> alPaginar_;
+    std::function<void(int)> alLeer_;
+    bool leyendo_ = false;  // the main report's records are being read (told to alLeer_)
     int filaActual_ = 0, filasTotales_ = 0;  // of the main report's records
     QHash<QString, FuenteMedida> fuentes_;
     QHash<QString, QImage> fotos_;

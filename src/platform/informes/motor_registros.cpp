@@ -226,10 +226,13 @@ Filas Compositor::consultar(const Definicion& def, const Seleccion* sel, const Q
     try {
         QSqlQuery q = bd_.consulta(sql, valores);
         const int n = int(columnas.size());
+        const bool avisar = leyendo_ && alLeer_;
+        if (avisar) alLeer_(0);
         while (plataforma::siguienteFila(q)) {
             QVector<QVariant> fila(n);
             for (int i = 0; i < n; ++i) fila[i] = q.value(i);
             f.filas.append(std::move(fila));
+            if (avisar && f.filas.size() % kFilasPorAviso == 0) alLeer_(int(f.filas.size()));
         }
     } catch (const plataforma::ErrorBD& e) {
         // Tell which field of the selection the report does not have.

@@ -60,6 +60,10 @@ struct FilasTrabajo {
 // The rows for the keys the records hold, worked out when the report reads its records (on the
 // report's own connection). It may give rows for more keys than asked.
 using CalculoFilas = std::function<FilasTrabajo(plataforma::ConexionBD& bd, const QStringList& claves)>;
+// Told by a calculation of scratch rows as it goes, at each key it has worked out (`hechas` of
+// `total`): the layout's job says how far it has got and reads the events. Outside a layout,
+// nothing.
+void avanceCalculo(int hechas, int total);
 // A key value as the rows and the records compare it: a whole number as its digits, anything
 // else as its text.
 QString claveFila(const QVariant& v);
