@@ -14,6 +14,7 @@
 #include "prueba_main.h"
 #include "shell/mdi.h"
 #include "trabajos_programa.h"
+#include "vigia_modal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -89,22 +89,15 @@ class PruebaMensajesFicheroCausa : public PruebaTrabajos {
         g.responderCon("mensaje", [medida](const Peticion& p) {
             if (!medida) return Respuesta::boton_(p.botones == Botones::SiNo ? Boton::No : Boton::Aceptar);
             // Read once shown, then answered; a box that never shows is closed, the test failed.
-            int vueltas = 0;
-            std::function<void()> mirar = [&] {
-                auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!caja || !caja->isVisible()) {
-                    if (++vueltas < 1000) QTimer::singleShot(0, mirar);
-                    else if (QWidget* w = QApplication::activeModalWidget()) w->close();
-                    return;
-                }
+            pruebas::VigiaModal vigia(10000, true);
+            vigia.alAparecer<QMessageBox>([medida](QMessageBox* caja) {
                 medida->vista = true;
                 medida->marco = caja->frameGeometry();
                 for (QLabel* l : caja->findChildren<QLabel*>())
                     if (l->text().size() > medida->texto.size()) medida->texto = l->text();
                 if (QAbstractButton* no = caja->button(QMessageBox::No)) no->click();
                 else caja->reject();
-            };
-            QTimer::singleShot(0, mirar);
+            });
             return interlocutorReal()->atender(p);
         });
         MDI::existente()->ejecutarComando("Importar_fichas");
