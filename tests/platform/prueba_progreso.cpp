@@ -21,13 +21,24 @@ private slots:
     void ventana_del_trabajo_sobre_su_avance_data() {
         QTest::addColumn<int>("modalidad");
         QTest::addColumn<bool>("deLaVentanaDeAvance");
-        QTest::newRow("ventana sin modalidad") << int(Qt::NonModal) << false;
-        QTest::newRow("diálogo modal de la ventana del programa") << int(Qt::ApplicationModal) << false;
-        QTest::newRow("diálogo modal de la ventana de avance") << int(Qt::ApplicationModal) << true;
+        QTest::addColumn<QStringList>("textos");  // what its steps tell next (a nested step's, after "+")
+        QTest::newRow("ventana sin modalidad") << int(Qt::NonModal) << false << QStringList();
+        QTest::newRow("diálogo modal de la ventana del programa") << int(Qt::ApplicationModal) << false << QStringList();
+        QTest::newRow("diálogo modal de la ventana de avance") << int(Qt::ApplicationModal) << true << QStringList();
+        // Texts of every length, a nested step's among them (a lock wait's, which names a file):
+        // the window keeps the size and the place it showed with.
+        const QString ruta = "/home/cocina/Documentos/Restaurante/copias de la temporada de invierno/Restaurante.mdb";
+        QTest::newRow("su tamaño y su sitio mientras se muestra")
+            << int(Qt::NonModal) << false
+            << QStringList{"Fila 12.000 de 20.003", "Se está preparando el informe «PRODUCTOS DE TODAS LAS FAMILIAS Y SUBFAMILIAS».",
+                           "+Otro programa está usando la base de datos ('" + ruta +
+                               "') y la tiene bloqueada.\nSe espera a que termine con ella, 5 segundos como máximo.",
+                           "Página 1", "+" + ruta + ruta, "Página 2.128 de 2.128"};
     }
     void ventana_del_trabajo_sobre_su_avance() {
         QFETCH(int, modalidad);
         QFETCH(bool, deLaVentanaDeAvance);
+        QFETCH(QStringList, textos);
         QWidget programa;  // on screen before the job: held
         programa.resize(600, 400);
         programa.show();
@@ -37,6 +48,24 @@ private slots:
             aviso.avanzar(0.1);
             QWidget* avance = ventanaProgreso();
             QVERIFY(avance && avance->isVisible());
+            // Its size and place, as it showed, whatever its steps say next.
+            const QRect sitio = avance->frameGeometry();
+            QStringList movida;
+            for (int i = 0; i < textos.size(); ++i) {
+                const double f = 0.11 + 0.01 * i;  // below the next step's
+                if (textos[i].startsWith('+')) {
+                    AvisoProgreso anidado("Anidado", textos[i].mid(1));
+                    anidado.avanzar(0.5, textos[i].mid(1) + " ");
+                    if (avance->frameGeometry() != sitio) movida << textos[i];
+                } else {
+                    aviso.avanzar(f, textos[i]);
+                }
+                QVERIFY(avance->isVisible());
+                if (avance->frameGeometry() != sitio) movida << textos[i];
+            }
+            QVERIFY2(movida.isEmpty(), qPrintable(QString("de %1 x %2 en (%3, %4) a otro tamaño o sitio con: %5")
+                                                      .arg(sitio.width()).arg(sitio.height()).arg(sitio.x()).arg(sitio.y())
+                                                      .arg(movida.join(" | "))));
             QDialog propia(deLaVentanaDeAvance ? avance : &programa);
             propia.setWindowModality(Qt::WindowModality(modalidad));
             auto* boton = new QPushButton("Aceptar", &propia);
