@@ -112,6 +112,21 @@ QString resultadoDe(const QString& ruta) {
 
 namespace {
 
+// An event of the test's own, posted as a job's window first shows: still unread at the job's
+// end, the job read none of the events it was given while its window showed.
+constexpr QEvent::Type kSenal = QEvent::Type(QEvent::User + 116);
+class Sonda : public QObject {
+public:
+    int leidas = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != kSenal) return QObject::event(e);
+        ++leidas;
+        return true;
+    }
+};
+
 // A user who goes ahead with whatever a command asks while a job runs (UsuarioQueSigue), noting
 // what was asked.
 struct UsuarioQueAnota : UsuarioQueSigue {
@@ -172,6 +187,8 @@ QPair<QString, QString> PruebaNadaCambia::correr(const Corrida& c, Gesto g, Obse
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     o = {};
+    Sonda sonda;
+    bool sondaPuesta = false;
     auto comprobarVentanas = [&o](const QString& cuando) {
         const QStringList ahora = ventanasAbiertas();
         if (ahora != o.inicio) o.cambios << cuando + ": " + ahora.join(", ");
@@ -192,7 +209,17 @@ QPair<QString, QString> PruebaNadaCambia::correr(const Corrida& c, Gesto g, Obse
         comprobarVentanas(QString("paso %1").arg(f));
         if (f >= 1) o.enCurso = false;
         QWidget* v = ventanaProgreso();
+        if (f >= 1 && !v && sondaPuesta) {
+            // A job of the run has ended (its window gone): it must have read the probe's event.
+            if (sonda.leidas == 0) o.sinLeer = true;
+            sondaPuesta = false;
+            sonda.leidas = 0;
+        }
         if (f >= 1 || !v || !v->isVisible()) return;
+        if (!sondaPuesta) {
+            QCoreApplication::postEvent(&sonda, new QEvent(kSenal));
+            sondaPuesta = true;
+        }
         if (!o.mostrada && g == Gesto::Ninguno && !captura_.isEmpty()) {
             // With RESTAURANTE_CAPTURAS naming a folder: the screen as the job's window first shows.
             v->repaint();
@@ -252,6 +279,7 @@ void PruebaNadaCambia::comprobarNadaCambia(const QString& nombre, const Corrida&
     }
     ++conProgreso_;
     QVERIFY2(tranquila.mostrada, "su ventana de avance no se muestra");
+    QVERIFY2(!tranquila.sinLeer, "no lee los eventos mientras se muestra su ventana");
     QVERIFY2(tranquila.cambios.isEmpty(), qPrintable(tranquila.cambios.join("\n")));
     qInfo("%s: %s; %lld ms, %d textos de avance (%s … %s); resultado %s", qPrintable(nombre),
           tranquila.detenible ? "se puede detener" : "no se detiene", tranquila.milisegundos, int(tranquila.textos.size()),
@@ -271,6 +299,7 @@ void PruebaNadaCambia::comprobarNadaCambia(const QString& nombre, const Corrida&
         if (QTest::currentTestFailed()) return;
         QStringList mal;
         if (!o.hecho) mal << "su ventana no se muestra";
+        if (o.sinLeer) mal << "no lee los eventos mientras se muestra su ventana";
         if (!o.preguntas.isEmpty()) mal << "se ha preguntado: " + o.preguntas.join(", ");
         if (!o.cambios.isEmpty()) mal << "ventanas abiertas o cerradas: antes " + o.inicio.join(", ") + "; " + o.cambios.join("; ");
         if (o.hecho && o.detenible && (gesto == Gesto::Escape || gesto == Gesto::Cierre)) {
@@ -322,7 +351,9 @@ void PruebaNadaCambia::comprobarTrabajoDeLaTabla(const QString& trabajo) {
         return ejecutar(*t, destino);
     };
     c.resultado = [destino] { return resultadoDe(destino); };
-    comprobarNadaCambia(trabajo, c);
+    // Every job shows its progress but those that write one of the program's own small files,
+    // which have no step to wait for.
+    comprobarNadaCambia(trabajo, c, !t->propio);
 }
 
 void PruebaNadaCambia::resumir(int filas) {

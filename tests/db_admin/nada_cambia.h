@@ -57,6 +57,7 @@ struct Observacion {
     bool detenible = false;  // its window has a button to stop it
     bool hecho = false;      // the gesture was made
     bool enCurso = false;    // a job of the run has started and not ended
+    bool sinLeer = false;    // a job of the run ended without reading what it was given while it showed
     QStringList inicio;      // the windows on screen at the first step of the job running
     QList<QPointer<QWidget>> ventanas;  // those windows, at the first job's first step
     QStringList cambios;     // the windows opened or closed during a job
@@ -83,8 +84,10 @@ protected:
     // and what it left.
     QPair<QString, QString> correr(const nada_cambia::Corrida& c, nada_cambia::Gesto g, nada_cambia::Observacion& o);
     // The job `nombre` run alone, then once with each gesture (those of `gestos`, every one when
-    // empty): fails on what changed. A job that tells no progress is counted and named, unless
-    // `debeMostrarse` (then it fails).
+    // empty): fails on what changed, and on a job that reads none of the events it is given while
+    // its window shows (an event posted as its window first shows is still unread at its end). A
+    // job that tells no progress is counted and named, and fails when `debeMostrarse` (every job
+    // of the table but those that write the program's own files).
     void comprobarNadaCambia(const QString& nombre, const nada_cambia::Corrida& c, bool debeMostrarse = false,
                              const QList<nada_cambia::Gesto>& gestos = {});
     // The job of the table (trabajos()) named `trabajo`, as the user runs it.
