@@ -8,13 +8,13 @@
 // the window is read again without another gesture.
 #include "../common/bloqueo_bd.h"
 #include "arranque_programa.h"
+#include "caja_modal.h"
 #include "guion.h"
 #include "platform/bd.h"
 #include "prueba_main.h"
 #include "registro/lista_registros.h"
 
 #include <QAbstractItemModel>
-#include <QDialog>
 #include <QTimer>
 
 using namespace plataforma;
@@ -83,22 +83,6 @@ private:
     int esperas_ = 0, leidas_ = 0, leidasAntes_ = 0;
     bool dentro_ = false;
 };
-
-// A modal box over the active window, as a message box is: it takes the activation and the
-// focus in an event loop of its own, then closes (the window system gives the activation back).
-void cajaQueSeCierra() {
-    QDialog caja(QApplication::activeWindow());
-    caja.setModal(true);
-    caja.resize(200, 80);
-    QTimer vigilar;
-    vigilar.setInterval(1);
-    int vueltas = 0;
-    QObject::connect(&vigilar, &QTimer::timeout, &caja, [&] {
-        if (caja.isActiveWindow() || ++vueltas > 25) caja.accept();
-    });
-    vigilar.start();
-    caja.exec();
-}
 
 }  // namespace
 
@@ -194,9 +178,8 @@ private slots:
                     QTest::keyRelease(otra.marco, Qt::Key_Control);
                     break;
                 case Gesto::CajaCerrada:
-                    cajaQueSeCierra();
                     // The main window takes the activation back, as the window system gives it.
-                    mdi_->activateWindow();
+                    pruebas::cajaModal(true);
                     QTRY_VERIFY_WITH_TIMEOUT(vigia.activaciones > 0, 5000);
                     break;
                 }

@@ -31,6 +31,14 @@ using shell::MDI;
 
 namespace nada_cambia {
 
+void Sonda::poner() { QCoreApplication::postEvent(this, new QEvent(kSenal)); }
+
+bool Sonda::event(QEvent* e) {
+    if (e->type() != kSenal) return QObject::event(e);
+    ++leidas;
+    return true;
+}
+
 const QList<QPair<Gesto, QString>>& perturbaciones() {
     static const QList<QPair<Gesto, QString>> g{{Gesto::Escape, "Escape"},
                                                  {Gesto::Cierre, "el botón de cierre"},
@@ -111,21 +119,6 @@ QString resultadoDe(const QString& ruta) {
 }
 
 namespace {
-
-// An event of the test's own, posted as a job's window first shows: still unread at the job's
-// end, the job read none of the events it was given while its window showed.
-constexpr QEvent::Type kSenal = QEvent::Type(QEvent::User + 116);
-class Sonda : public QObject {
-public:
-    int leidas = 0;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() != kSenal) return QObject::event(e);
-        ++leidas;
-        return true;
-    }
-};
 
 // A user who goes ahead with whatever a command asks while a job runs (UsuarioQueSigue), noting
 // what was asked.
@@ -217,7 +210,7 @@ QPair<QString, QString> PruebaNadaCambia::correr(const Corrida& c, Gesto g, Obse
         }
         if (f >= 1 || !v || !v->isVisible()) return;
         if (!sondaPuesta) {
-            QCoreApplication::postEvent(&sonda, new QEvent(kSenal));
+            sonda.poner();
             sondaPuesta = true;
         }
         if (!o.mostrada && g == Gesto::Ninguno && !captura_.isEmpty()) {

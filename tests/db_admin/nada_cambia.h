@@ -16,7 +16,9 @@
 #include "platform/dialogo.h"
 #include "trabajos_programa.h"
 
+#include <QEvent>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <QString>
@@ -49,6 +51,18 @@ QString resultadoDe(const QString& ruta);
 // key, at once and left in the queue) and the key of every button command the windows
 // `ventanas` declare: what those commands asked (nothing, while a job holds the program).
 QStringList perturbar(Gesto g, QWidget* v, const QList<QPointer<QWidget>>& ventanas);
+
+// A probe of whether the program reads its events: an event posted to it (poner) counts in
+// `leidas` once the program has read it.
+class Sonda : public QObject {
+public:
+    static constexpr QEvent::Type kSenal = QEvent::Type(QEvent::User + 116);
+    void poner();
+    int leidas = 0;
+
+protected:
+    bool event(QEvent* e) override;
+};
 
 // What one run of a job showed.
 struct Observacion {

@@ -14,6 +14,7 @@
 // question is up and answered through a box that takes the activation as a message box does, and
 // a save the lock refuses at its limit (one wait shown, no second one).
 #include "../common/bloqueo_bd.h"
+#include "caja_modal.h"
 #include "nada_cambia.h"
 #include "platform/bd.h"
 #include "platform/ejecutar.h"
@@ -27,11 +28,9 @@
 #include "trabajos_programa.h"
 
 #include <QAction>
-#include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 
 using namespace plataforma;
 using nada_cambia::Gesto;
@@ -66,40 +65,6 @@ struct Corrida {
 // The rows of the record window's writes.
 const QString kEliminar = "eliminar un registro, bloqueada al preguntar";
 const QString kGuardar = "guardar un registro";
-
-// An event of the test's own, posted to a probe when a wait's window shows: read before the wait
-// ends, the wait read its events.
-constexpr QEvent::Type kSenal = QEvent::Type(QEvent::User + 115);
-class Sonda : public QObject {
-public:
-    int leidas = 0;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() != kSenal) return QObject::event(e);
-        ++leidas;
-        return true;
-    }
-};
-
-// A modal box over the active window standing for a message box: it takes the activation and
-// the focus in an event loop of its own, then closes, and the window system gives the activation
-// back to the window under it.
-void comoUnaCaja() {
-    const QPointer<QWidget> bajo = QApplication::activeWindow();
-    QDialog caja(bajo);
-    caja.setModal(true);
-    caja.resize(200, 80);
-    QTimer vigilar;
-    vigilar.setInterval(1);
-    int vueltas = 0;
-    QObject::connect(&vigilar, &QTimer::timeout, &caja, [&] {
-        if (caja.isActiveWindow() || ++vueltas > 25) caja.accept();
-    });
-    vigilar.start();
-    caja.exec();
-    if (bajo) bajo->activateWindow();
-}
 
 // What one run of a job showed.
 struct Observacion {
@@ -152,7 +117,7 @@ class PruebaNadaCambiaEsperas : public PruebaTrabajos {
         });
         bloquearAlPreguntar_ = alPreguntar ? std::function<void()>(bloquear) : std::function<void()>();
         // Whether each wait read what it was given while it showed: an event posted as it shows.
-        Sonda sonda;
+        nada_cambia::Sonda sonda;
         int senales = 0;
         // The window under the wait's: the window system gives it the activation back when the
         // wait's window goes.
@@ -176,7 +141,7 @@ class PruebaNadaCambiaEsperas : public PruebaTrabajos {
             QWidget* v = ventanaProgreso();
             if (!v || !v->isVisible()) return;
             if (senales == sonda.leidas) {
-                QCoreApplication::postEvent(&sonda, new QEvent(kSenal));
+                sonda.poner();
                 ++senales;
             }
             if (!bajo) bajo = v->parentWidget() ? v->parentWidget()->window() : MDI::existente();
@@ -255,7 +220,7 @@ class PruebaNadaCambiaEsperas : public PruebaTrabajos {
             if (borrar)
                 g.responderCon("mensaje", [this](const Peticion&) {
                     if (bloquearAlPreguntar_) bloquearAlPreguntar_();
-                    comoUnaCaja();
+                    pruebas::cajaModal(true);
                     return Respuesta::boton_(Boton::Si);
                 });
             auto* f = qobject_cast<registro::Formulario_registro*>(MDI::existente()->primeraVentanaHija());
