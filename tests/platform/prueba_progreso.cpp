@@ -2,7 +2,8 @@
 // window that is not modal, a modal dialog of the program's window, a modal dialog of the progress
 // window itself. A click through the window system (as a user's, so that Qt's modality decides)
 // reaches its button; the progress window, modal, makes room for any window that is not its own
-// and comes back once it has gone.
+// and comes back once it has gone, and only once the job has gone on for its delay again (not
+// between two questions). Whatever its steps say, it keeps the size and place it showed with.
 #include "platform/progreso.h"
 #include "prueba_main.h"
 
@@ -91,6 +92,34 @@ private slots:
         }
         establecerEsperaProgreso(-1);
         QVERIFY(!ventanaProgreso());
+    }
+
+    // Between two questions of a job its window does not come back: once a window of the job has
+    // gone, it shows only when the job has gone on for its delay again.
+    void entre_dos_preguntas_no_aparece() {
+        QWidget programa;
+        programa.resize(600, 400);
+        programa.show();
+        constexpr int kEspera = 2000;  // longer than any pause of a loaded machine between two steps
+        establecerEsperaProgreso(kEspera);
+        {
+            AvisoProgreso aviso("Trabajo", "Primer paso");
+            QTRY_VERIFY_WITH_TIMEOUT(ventanaProgreso() && ventanaProgreso()->isVisible(), 4 * kEspera);
+            QWidget* avance = ventanaProgreso();
+            int vista = 0;
+            for (int i = 0; i < 3; ++i) {
+                QDialog pregunta(&programa);
+                pregunta.show();
+                QVERIFY(!avance->isVisible());
+                pregunta.hide();
+                aviso.avanzar(0.1 * (i + 1));  // the job's next step, at once, then its next question
+                vista += avance->isVisible();
+            }
+            QCOMPARE(vista, 0);
+            // It comes back once the job has gone on for its delay.
+            QTRY_VERIFY_WITH_TIMEOUT(avance->isVisible(), 4 * kEspera);
+        }
+        establecerEsperaProgreso(-1);
     }
 };
 
