@@ -91,6 +91,29 @@ QStringList textosAlAzar(int n, quint32 semilla) {
     }
     return r;
 }
+// Another program holding the file `ruta` in an exclusive transaction, while the program waits
+// a second for it and shows a job's window at once; when it goes, the file is let go and the
+// program's own settings come back.
+class BloqueoAjeno {
+public:
+    explicit BloqueoAjeno(const QString& ruta) {
+        if (sqlite3_open(QFile::encodeName(ruta).constData(), &h) != SQLITE_OK ||
+            sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            QTest::qFail("no se ha podido bloquear la base de datos", __FILE__, __LINE__);
+        establecerEsperaBloqueo(1000);
+        establecerEsperaProgreso(0);
+    }
+    ~BloqueoAjeno() {
+        sqlite3_close_v2(h);
+        establecerEsperaBloqueo(5000);
+        establecerEsperaProgreso(-1);
+        establecerMostradorProgreso({});
+    }
+    BloqueoAjeno(const BloqueoAjeno&) = delete;
+    BloqueoAjeno& operator=(const BloqueoAjeno&) = delete;
+    sqlite3* h = nullptr;
+};
+
 }  // namespace
 
 // The database layer: Unicode-aware text rules on every connection, bound values, keys and
@@ -549,21 +572,10 @@ private slots:
         otra.show();
         int pulsada = 0;
         connect(&otra, &QPushButton::clicked, [&pulsada] { ++pulsada; });
-        sqlite3* ajeno = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &ajeno), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(ajeno, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const BloqueoAjeno bloqueo(ruta);
+        if (QTest::currentTestFailed()) return;
+        sqlite3* ajeno = bloqueo.h;
         if (escribe) QCOMPARE(sqlite3_exec(ajeno, "UPDATE E SET N = 7", nullptr, nullptr, nullptr), SQLITE_OK);
-        struct Deshacer {
-            sqlite3* h;
-            ~Deshacer() {
-                sqlite3_close_v2(h);
-                establecerEsperaBloqueo(5000);
-                establecerEsperaProgreso(-1);
-                establecerMostradorProgreso({});
-            }
-        } deshacer{ajeno};
-        establecerEsperaBloqueo(1000);
-        establecerEsperaProgreso(0);
         // The handle that waits, opened before (the statement on it is refused during its wait), or,
         // after the other program's write, opened by the operation as every operation opens its file.
         std::optional<ConexionBD> bd;
@@ -614,20 +626,8 @@ private slots:
     void espera_dentro_de_un_trabajo() {
         const QString ruta = entorno_.crearBaseDatosSql("espera_trabajo.mdb", "CREATE TABLE E (N INTEGER);");
         cerrarConexionesLibres();
-        sqlite3* ajeno = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &ajeno), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(ajeno, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        struct Deshacer {
-            sqlite3* h;
-            ~Deshacer() {
-                sqlite3_close_v2(h);
-                establecerEsperaBloqueo(5000);
-                establecerEsperaProgreso(-1);
-                establecerMostradorProgreso({});
-            }
-        } deshacer{ajeno};
-        establecerEsperaBloqueo(1000);
-        establecerEsperaProgreso(0);
+        const BloqueoAjeno bloqueo(ruta);
+        if (QTest::currentTestFailed()) return;
         QList<int> barra;  // the bar at each step of the wait
         int trabajo = -1;   // the bar at the job's step after the wait
         establecerMostradorProgreso([&](const QString& titulo, const QString& texto, double f) {
