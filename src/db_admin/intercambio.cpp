@@ -141,7 +141,7 @@ const QStringList& tablasIntercambio() {
 }
 
 bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QString& plantilla, const QString& destino,
-                    QString* error) {
+                    QString* error, const std::function<void(double)>& avance) {
     auto fallo = [&](const QString& texto) {
         if (error) *error = texto;
         return false;
@@ -176,6 +176,7 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
             plataforma::Transaccion t(destinoBD);
             // Rows go sheet by sheet in the order asked: its row, lines, steps, materials.
             QHash<QString, std::shared_ptr<InsercionFilas>> inserciones;
+            qsizetype hechas = 0;
             for (qint64 id : ids) {
                 for (const QString& tabla : tablasIntercambio()) {
                     QSqlQuery q = origen.consulta(sqlFilasDeFicha(tabla), {id});
@@ -184,6 +185,7 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
                     if (!ins) ins = std::make_shared<InsercionFilas>(destinoBD, tabla, cols);
                     while (plataforma::siguienteFila(q)) ins->insertar(valoresDe(q, cols.size()));
                 }
+                if (avance) avance(double(++hechas) / double(ids.size()));
             }
             t.confirmar();
         }
@@ -1076,7 +1078,13 @@ void Exportar_fichas() {
     }
     RelojArena reloj;
     QString error;
-    const bool ok = exportarFichas(rutaBD, ids, rutaPrograma("Export.dll"), fichero, &error);
+    bool ok = false;
+    {
+        // It shows how far it has got, a sheet at a time, and holds the program until it ends.
+        AvisoProgreso aviso(kTituloExportar, "Exportando Fichas de Producción ...");
+        ok = exportarFichas(rutaBD, ids, rutaPrograma("Export.dll"), fichero, &error,
+                            [&aviso](double f) { aviso.avanzar(f); });
+    }
     reloj.liberar();
     if (!ok) {
         MsgBox("No se han podido exportar las Fichas de Producción: " + enLinea(error) + "\n\nNo se ha creado el fichero '" +

@@ -27,8 +27,9 @@ const QStringList& tablasIntercambio();
 // database at `rutaBD`, in that order: each sheet's row, its ingredient lines, its steps and
 // its production materials (Banquete 0), every column kept but "" and Null written as Null.
 // `plantilla` is Export.dll. False with `error` on failure: then no file is left at `destino`.
+// `avance` hears how far it has got (0 to 1) after each sheet.
 bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QString& plantilla,
-                    const QString& destino, QString* error);
+                    const QString& destino, QString* error, const std::function<void(double)>& avance = {});
 
 // The NUMFICHA of a sheet entering classification `idClasi` in the database `bd`: the first
 // free number after the classification's number, filling gaps (Hueco).

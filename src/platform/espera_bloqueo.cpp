@@ -26,6 +26,7 @@ struct EsperaBloqueo::Estado {
     QString ruta;
     int limite = -1;
     QElapsedTimer reloj;
+    bool empezada = false;  // a loop of one's own has begun its wait
     std::unique_ptr<AvisoProgreso> aviso;
 };
 
@@ -40,6 +41,18 @@ const QString kTituloEspera = QStringLiteral("Base de datos en uso");
 thread_local std::unordered_map<sqlite3*, EsperaBloqueo::Estado*> t_avisadas;
 thread_local std::vector<sqlite3*> t_atendiendo;
 thread_local bool t_leyendo = false;  // a wait is reading the user's events (a nested one does not)
+thread_local int t_sinEsperar = 0;     // SinEsperar objects alive
+thread_local int t_empezadas = 0;      // the waits begun
+
+// A wait begins: false when it must give up at once (inside SinEsperar, or inside another wait's
+// reading of the user's events, where it could neither show nor be held).
+bool empezarEspera(EsperaBloqueo::Estado& e) {
+    if (t_sinEsperar > 0 || t_leyendo) return false;
+    e.reloj.start();
+    // A wait of a moment (the session's check before a command) never shows: it is not counted.
+    if ((e.limite >= 0 ? e.limite : esperaBloqueo()) > kAntesDeAvisar) ++t_empezadas;
+    return true;
+}
 
 bool enElHiloDelPrograma() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) && QThread::currentThread() == qApp->thread();
@@ -96,6 +109,8 @@ bool seguirEsperando(EsperaBloqueo::Estado& e) {
         // Made as it reads events too (a window already due shows at once).
         leyendoEventos(e.h, [&] {
             e.aviso = std::make_unique<AvisoProgreso>(kTituloEspera, textoEspera(e.ruta, limite - pasado));
+            // Within a job, the bar follows the wait's seconds while its text counts them.
+            e.aviso->barraPropia();
         });
         if (e.h) t_avisadas[e.h] = &e;
     }
@@ -112,7 +127,7 @@ bool seguirEsperando(EsperaBloqueo::Estado& e) {
 int alEsperarBloqueo(void* datos, int veces) {
     auto* e = static_cast<EsperaBloqueo::Estado*>(datos);
     // A new wait: its own clock (a window still shown for the handle's last one goes on).
-    if (veces == 0) e->reloj.start();
+    if (veces == 0 && !empezarEspera(*e)) return 0;
     return seguirEsperando(*e) ? 1 : 0;
 }
 
@@ -159,7 +174,6 @@ void terminarEspera(sqlite3* h) {
 EsperaBloqueo::EsperaBloqueo(const QString& ruta, int ms) : e_(new Estado) {
     e_->ruta = ruta;
     e_->limite = ms;
-    e_->reloj.start();
 }
 
 EsperaBloqueo::~EsperaBloqueo() {
@@ -167,7 +181,19 @@ EsperaBloqueo::~EsperaBloqueo() {
     delete e_;
 }
 
-bool EsperaBloqueo::otraVez() { return seguirEsperando(*e_); }
+bool EsperaBloqueo::otraVez() {
+    if (!e_->empezada) {
+        if (!empezarEspera(*e_)) return false;
+        e_->empezada = true;
+    }
+    return seguirEsperando(*e_);
+}
+
+SinEsperar::SinEsperar() { ++t_sinEsperar; }
+
+SinEsperar::~SinEsperar() { --t_sinEsperar; }
+
+int esperasEmpezadas() { return t_empezadas; }
 
 void establecerEsperaBloqueo(int ms) { g_esperaBloqueo = std::max(0, ms); }
 

@@ -28,6 +28,22 @@ void comprobarQueNoEspera(sqlite3* h);
 // Ends the window of a wait of `h` that got its lock (called where an operation's statement, its
 // transaction's begin or its end has run; a handle that closes ends its own).
 void terminarEspera(sqlite3* h);
+// While one lives on a thread, a wait for a lock that begins there gives up at once: the operation
+// fails as "in use" without sleeping, showing a window or reading an event. What runs inside Qt's
+// delivery of an event that is no command of the user's (a window's activation) reads so, and tries
+// again later. A wait that begins while another wait reads the user's events gives up the same way
+// (nothing the user gives reaches a command then; what runs there is no command either).
+class SinEsperar {
+public:
+    SinEsperar();
+    ~SinEsperar();
+    SinEsperar(const SinEsperar&) = delete;
+    SinEsperar& operator=(const SinEsperar&) = delete;
+};
+// How many waits for another program's lock the calling thread has begun that may last long enough
+// to show, shown or not (a wait that gave up at once is none, nor one limited to a moment, as the
+// session's check before a command): tests compare it with the waits they saw.
+int esperasEmpezadas();
 // The same wait for a loop of one's own that tries a lock again (a copy of a whole file, a lock
 // taken by hand): `otraVez` sleeps a moment and says whether the wait may go on; false once `ms`
 // have passed. Shown and held as above while it lasts; the wait ends when the object goes.

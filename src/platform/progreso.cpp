@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -41,6 +42,7 @@ struct Paso {
     double desde, ancho;
     double valor = 0;
     double anidados = -1;
+    bool barraPropia = false;  // with no share of the job's bar, the bar shows its own course
     double enElTrabajo(double f) const { return desde + ancho * std::clamp(f, 0.0, 1.0); }
 };
 
@@ -169,9 +171,12 @@ private:
 // whole job, which never goes back. It shows itself only after a moment, so that a quick job
 // shows nothing, and never while a window the job opened itself is on screen (its question
 // waits for an answer: the progress window, modal, would block it); it shows once that window
-// has gone. A job that can stop gets the button "Detener"; Escape and the close button press it.
-// In a job that cannot stop they do nothing, and it has no button (nor room left for one): the
-// window is never hidden before the job ends. No minimise or maximise button.
+// has gone and the job has gone on for that moment again (a job asking one question after
+// another shows nothing between them). A job that can stop gets the button "Detener"; Escape
+// and the close button press it. In a job that cannot stop they do nothing, and it has no button
+// (nor room left for one): the window is never hidden before the job ends. No minimise or
+// maximise button. Its size is the same from its first step to its end, whatever each step
+// says (its text wraps within a few lines), so that it never moves from where it showed.
 class VentanaProgreso : public QDialog {
 public:
     VentanaProgreso(const QString& titulo, int espera, QWidget* padre)
@@ -183,13 +188,19 @@ public:
         setWindowModality(Qt::ApplicationModal);
         auto* l = new QVBoxLayout(this);
         etiqueta_ = new QLabel(this);
+        etiqueta_->setWordWrap(true);
+        etiqueta_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         barra_ = new QProgressBar(this);
         barra_->setRange(0, 1000);
         barra_->setValue(0);
         l->addWidget(etiqueta_);
         l->addWidget(barra_);
-        // As wide as its text needs, at least 420 px; as high as what it shows, nothing more.
-        barra_->setMinimumWidth(420 - l->contentsMargins().left() - l->contentsMargins().right());
+        // One size for every text: kAncho px wide, room for kLineas lines of text, the bar under
+        // them; as high as what it shows, nothing more.
+        const int ancho = kAncho - l->contentsMargins().left() - l->contentsMargins().right();
+        const QFontMetrics fm(etiqueta_->font());
+        etiqueta_->setFixedSize(ancho, fm.lineSpacing() * (kLineas - 1) + fm.height());
+        barra_->setFixedWidth(ancho);
         l->setSizeConstraint(QLayout::SetFixedSize);
         inicio_.start();
         // A job waiting in a window of its own runs the program's events: the window shows then
@@ -209,7 +220,12 @@ public:
     void dejarSitio(QWidget* w, bool mostrada) {
         if (w == this) return;
         if (!mostrada) {
-            if (!isVisible()) temporizador_.start(0);
+            // It shows if the job goes on for its moment after that window: not between two
+            // questions asked one after the other.
+            if (!isVisible()) {
+                inicio_.start();
+                temporizador_.start(espera_);
+            }
             return;
         }
         for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
@@ -219,10 +235,17 @@ public:
 
     // The step's text, the job's value (0 to 1000: a lower one than shown changes nothing) and
     // whether the job can stop now.
-    void poner(const QString& texto, int valor, bool detenible) {
-        if (etiqueta_->text() != texto) etiqueta_->setText(texto);
+    void poner(const QString& texto, int valor, bool detenible, bool propia = false) {
+        if (texto_ != texto) {
+            texto_ = texto;
+            etiqueta_->setText(cabe(texto));
+        }
         ponerBoton(detenible);
-        if (valor > barra_->value()) barra_->setValue(valor);
+        // A step with a bar of its own shows its course (a lock wait within a job); the job's
+        // bar comes back when it ends, where it was.
+        if (!propia) trabajo_ = std::max(trabajo_, valor);
+        const int mostrado = propia ? valor : trabajo_;
+        if (mostrado != barra_->value()) barra_->setValue(mostrado);
         // Shown, it paints itself at once and takes "Detener", Escape and its close button at
         // every step after (each step told reads the events: AvisoProgreso::avanzar).
         if (!isVisible() && mostrarSiToca()) leerEventosDelTrabajo();
@@ -240,6 +263,41 @@ protected:
     }
 
 private:
+    static constexpr int kAncho = 460;
+    static constexpr int kLineas = 3;
+
+    // `texto` as it fits in the window's lines: a long word (a file's path) may break after a
+    // folder's separator, and a text that needs more lines than the window has loses the middle
+    // of its longest line (a path's folders) until it fits.
+    QString cabe(const QString& texto) const {
+        const QFontMetrics fm(etiqueta_->font());
+        const QRect caja(0, 0, etiqueta_->width(), 1 << 20);
+        auto alto = [&](const QString& t) { return fm.boundingRect(caja, Qt::TextWordWrap, t).height(); };
+        auto partible = [](QString t) {
+            t.replace('/', QStringLiteral("/\u200B"));
+            t.replace('\\', QStringLiteral("\\\u200B"));
+            return t;
+        };
+        const QStringList lineas = texto.split('\n');
+        QList<qsizetype> quitados(lineas.size(), 0);
+        QString r = partible(texto);
+        while (alto(r) > etiqueta_->height()) {
+            qsizetype i = 0;
+            for (qsizetype k = 1; k < lineas.size(); ++k)
+                if (lineas[k].size() - quitados[k] > lineas[i].size() - quitados[i]) i = k;
+            const qsizetype queda = lineas[i].size() - quitados[i];
+            if (queda <= 2) break;
+            quitados[i] += std::max<qsizetype>(1, queda / 8);
+            QStringList cortas;
+            for (qsizetype k = 0; k < lineas.size(); ++k) {
+                const qsizetype q = lineas[k].size() - quitados[k];
+                cortas << (quitados[k] == 0 ? lineas[k] : lineas[k].left((q + 1) / 2) + QStringLiteral("…") + lineas[k].right(q / 2));
+            }
+            r = partible(cortas.join('\n'));
+        }
+        return r;
+    }
+
     // "Detener" under the bar while the job can stop; else no button, and no room for one.
     void ponerBoton(bool detenible) {
         if (detenible == !boton_.isNull()) return;
@@ -266,6 +324,8 @@ private:
     }
 
     QLabel* etiqueta_;
+    QString texto_;    // the step's text as told
+    int trabajo_ = 0;  // how far the job has got (0 to 1000)
     QProgressBar* barra_;
     QPointer<QPushButton> boton_;
     QElapsedTimer inicio_;
@@ -314,6 +374,10 @@ void mostrarVentanaProgreso(const QString& titulo, const QString& texto, double 
         // A nested step has ended: the window goes back to the text of the step around it.
         const Paso& fuera = t.pasos[t.pasos.size() - 2];
         v->poner(fuera.texto, int(valor * 1000), t.detenibles - int(paso->detenible) > 0);
+        return;
+    }
+    if (paso && paso->barraPropia && paso->ancho <= 0) {
+        v->poner(texto, std::min(int(std::clamp(fraccion, 0.0, 1.0) * 1000), 999), t.detenibles > 0, true);
         return;
     }
     v->poner(texto, std::min(int(valor * 1000), 999), t.detenibles > 0);
@@ -391,6 +455,10 @@ void AvisoProgreso::avanzar(double fraccion, const QString& texto) {
 
 void AvisoProgreso::anidarHasta(double hasta) {
     if (Paso* p = pasoDe(this)) p->anidados = std::clamp(hasta, 0.0, 1.0);
+}
+
+void AvisoProgreso::barraPropia() {
+    if (Paso* p = pasoDe(this)) p->barraPropia = true;
 }
 
 bool AvisoProgreso::detenido() const { return parada_ == Parada::Limpia && trabajo().detenido; }

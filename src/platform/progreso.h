@@ -54,6 +54,9 @@ public:
     // The steps nested in this one from now on fill its bar from where it has got to up to
     // `hasta` (0 to 1); when each ends, this step has got there. Without it they move nothing.
     void anidarHasta(double hasta);
+    // A step nested with no share of the job's bar (a wait for another program's lock) shows its
+    // own course in the bar while it runs, as its text tells it; the job's comes back when it ends.
+    void barraPropia();
     // Whether the user asked this job to stop (only one made with Parada::Limpia is ever asked).
     bool detenido() const;
 

@@ -14,6 +14,7 @@
 #include "platform/errores.h"
 #include "platform/ordenes.h"
 #include "platform/programa.h"
+#include "platform/progreso.h"
 #include "shell/campos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
@@ -148,7 +149,7 @@ void Formulario_registro::showEvent(QShowEvent* e) {
     if (!activacionEnlazada_ && marco && marco->mdiArea()) {
         activacionEnlazada_ = true;
         connect(marco->mdiArea(), &QMdiArea::subWindowActivated, this, [this, marco](QMdiSubWindow* activa) {
-            if (activa == marco) ponerListasAlDia();
+            if (activa == marco) alVolverAlFrente();
         });
     }
     if (colocada_) return;
@@ -157,11 +158,32 @@ void Formulario_registro::showEvent(QShowEvent* e) {
 }
 
 bool Formulario_registro::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) ponerListasAlDia();
+    if (e->type() == QEvent::WindowActivate) alVolverAlFrente();
     return QWidget::event(e);
 }
 
-int Formulario_registro::ponerListasAlDia() {
+int Formulario_registro::ponerListasAlDia() { return leerListasAlDia(nullptr); }
+
+void Formulario_registro::alVolverAlFrente() {
+    if (registro::listasConFuente(this).isEmpty()) return;
+    if (!listasPendientes_) {
+        listasPendientes_ = new QTimer(this);
+        listasPendientes_->setObjectName("ListasPendientes");
+        listasPendientes_->setSingleShot(true);
+        listasPendientes_->setInterval(500);
+        connect(listasPendientes_, &QTimer::timeout, this, &Formulario_registro::alVolverAlFrente);
+    }
+    listasPendientes_->stop();
+    // A job reads the windows as they were at its click: the lists wait for its end.
+    bool enUso = plataforma::ventanaProgreso() != nullptr;
+    if (!enUso) {
+        const plataforma::SinEsperar sinEsperar;
+        leerListasAlDia(&enUso);
+    }
+    if (enUso) listasPendientes_->start();
+}
+
+int Formulario_registro::leerListasAlDia(bool* enUso) {
     // Nothing is opened for a window without such lists, or before its lists were first filled.
     if (registro::listasConFuente(this).isEmpty()) return 0;
     const bool antes = Registro_modificado();
@@ -169,8 +191,9 @@ int Formulario_registro::ponerListasAlDia() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         n = registro::ponerAlDia(this, bd);
-    } catch (const plataforma::ErrorBD&) {
+    } catch (const plataforma::ErrorBD& e) {
         // An unreadable file leaves the lists as they were, until the next time.
+        if (enUso) *enUso = plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso;
     }
     establecerModificado(antes);
     if (n > 0) listasPuestasAlDia();

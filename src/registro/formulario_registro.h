@@ -137,8 +137,9 @@ public:
     bool Registro_modificado() const { return *modificado_; }
     void establecerModificado(bool si) { *modificado_ = si; }
     // The window's keyed lists with a source (registro::enlazarFuente) refilled where the file
-    // changed since their last fill; run each time the window comes back to the front. The
-    // entries shown and the unsaved-changes flag stay. The number of lists refilled.
+    // changed since their last fill; run each time the window comes back to the front (there
+    // without waiting for another program's lock: alVolverAlFrente). The entries shown and the
+    // unsaved-changes flag stay. The number of lists refilled.
     int ponerListasAlDia();
     bool Fallo_al_guardar() const { return fallo_; }
     Estado estado() const { return estado_; }
@@ -357,6 +358,14 @@ protected:
 
 private:
     void cerrarMarco();
+    // The window has come back to the front (its activation, or the MDI area's): inside Qt's
+    // delivery of it nothing waits or reads events, so the lists are brought up to date reading
+    // without waiting; a file another program holds now, or a job under way, is tried again a
+    // moment later (one try pending at a time), until they are read.
+    void alVolverAlFrente();
+    // ponerListasAlDia; `enUso` says whether the file could not be read because another program
+    // holds it.
+    int leerListasAlDia(bool* enUso);
     // Reaches the base's private steps without their question: the test of the rule they check.
     friend struct AccesoPruebas;
 
@@ -417,6 +426,7 @@ private:
     Estado estado_ = Estado::Navegar;
     bool colocada_ = false;
     bool activacionEnlazada_ = false;  // the MDI area's activation reaches ponerListasAlDia
+    QTimer* listasPendientes_ = nullptr;  // the next try of alVolverAlFrente
     bool cargaPendiente_ = true;
     bool cerrando_ = false;
     // The unsaved changes were settled (saved, or to be dropped: the user answered No) in the

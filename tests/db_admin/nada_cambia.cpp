@@ -32,6 +32,14 @@ using shell::MDI;
 
 namespace nada_cambia {
 
+void Sonda::poner() { QCoreApplication::postEvent(this, new QEvent(kSenal)); }
+
+bool Sonda::event(QEvent* e) {
+    if (e->type() != kSenal) return QObject::event(e);
+    ++leidas;
+    return true;
+}
+
 const QList<QPair<Gesto, QString>>& perturbaciones() {
     static const QList<QPair<Gesto, QString>> g{{Gesto::Escape, "Escape"},
                                                  {Gesto::Cierre, "el botón de cierre"},
@@ -173,6 +181,8 @@ QPair<QString, QString> PruebaNadaCambia::correr(const Corrida& c, Gesto g, Obse
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     o = {};
+    Sonda sonda;
+    bool sondaPuesta = false;
     auto comprobarVentanas = [&o](const QString& cuando) {
         const QStringList ahora = ventanasAbiertas();
         if (ahora != o.inicio) o.cambios << cuando + ": " + ahora.join(", ");
@@ -193,7 +203,17 @@ QPair<QString, QString> PruebaNadaCambia::correr(const Corrida& c, Gesto g, Obse
         comprobarVentanas(QString("paso %1").arg(f));
         if (f >= 1) o.enCurso = false;
         QWidget* v = ventanaProgreso();
+        if (f >= 1 && !v && sondaPuesta) {
+            // A job of the run has ended (its window gone): it must have read the probe's event.
+            if (sonda.leidas == 0) o.sinLeer = true;
+            sondaPuesta = false;
+            sonda.leidas = 0;
+        }
         if (f >= 1 || !v || !v->isVisible()) return;
+        if (!sondaPuesta) {
+            sonda.poner();
+            sondaPuesta = true;
+        }
         if (!o.mostrada && g == Gesto::Ninguno && !captura_.isEmpty()) {
             // With RESTAURANTE_CAPTURAS naming a folder: the screen as the job's window first shows.
             v->repaint();
@@ -253,6 +273,7 @@ void PruebaNadaCambia::comprobarNadaCambia(const QString& nombre, const Corrida&
     }
     ++conProgreso_;
     QVERIFY2(tranquila.mostrada, "su ventana de avance no se muestra");
+    QVERIFY2(!tranquila.sinLeer, "no lee los eventos mientras se muestra su ventana");
     QVERIFY2(tranquila.cambios.isEmpty(), qPrintable(tranquila.cambios.join("\n")));
     qInfo("%s: %s; %lld ms, %d textos de avance (%s … %s); resultado %s", qPrintable(nombre),
           tranquila.detenible ? "se puede detener" : "no se detiene", tranquila.milisegundos, int(tranquila.textos.size()),
@@ -272,6 +293,7 @@ void PruebaNadaCambia::comprobarNadaCambia(const QString& nombre, const Corrida&
         if (QTest::currentTestFailed()) return;
         QStringList mal;
         if (!o.hecho) mal << "su ventana no se muestra";
+        if (o.sinLeer) mal << "no lee los eventos mientras se muestra su ventana";
         if (!o.preguntas.isEmpty()) mal << "se ha preguntado: " + o.preguntas.join(", ");
         if (!o.cambios.isEmpty()) mal << "ventanas abiertas o cerradas: antes " + o.inicio.join(", ") + "; " + o.cambios.join("; ");
         if (o.hecho && o.detenible && (gesto == Gesto::Escape || gesto == Gesto::Cierre)) {
@@ -323,7 +345,9 @@ void PruebaNadaCambia::comprobarTrabajoDeLaTabla(const QString& trabajo) {
         return ejecutar(*t, destino);
     };
     c.resultado = [destino] { return resultadoDe(destino); };
-    comprobarNadaCambia(trabajo, c);
+    // Every job shows its progress but those that write one of the program's own small files,
+    // which have no step to wait for.
+    comprobarNadaCambia(trabajo, c, !t->propio);
 }
 
 void PruebaNadaCambia::resumir(int filas) {

@@ -16,7 +16,9 @@
 #include "platform/dialogo.h"
 #include "trabajos_programa.h"
 
+#include <QEvent>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <QString>
@@ -50,6 +52,18 @@ QString resultadoDe(const QString& ruta);
 // `ventanas` declare: what those commands asked (nothing, while a job holds the program).
 QStringList perturbar(Gesto g, QWidget* v, const QList<QPointer<QWidget>>& ventanas);
 
+// A probe of whether the program reads its events: an event posted to it (poner) counts in
+// `leidas` once the program has read it.
+class Sonda : public QObject {
+public:
+    static constexpr QEvent::Type kSenal = QEvent::Type(QEvent::User + 116);
+    void poner();
+    int leidas = 0;
+
+protected:
+    bool event(QEvent* e) override;
+};
+
 // What one run of a job showed.
 struct Observacion {
     bool progreso = false;   // it told its progress
@@ -57,6 +71,7 @@ struct Observacion {
     bool detenible = false;  // its window has a button to stop it
     bool hecho = false;      // the gesture was made
     bool enCurso = false;    // a job of the run has started and not ended
+    bool sinLeer = false;    // a job of the run ended without reading what it was given while it showed
     QStringList inicio;      // the windows on screen at the first step of the job running
     QList<QPointer<QWidget>> ventanas;  // those windows, at the first job's first step
     QStringList cambios;     // the windows opened or closed during a job
@@ -83,8 +98,10 @@ protected:
     // and what it left.
     QPair<QString, QString> correr(const nada_cambia::Corrida& c, nada_cambia::Gesto g, nada_cambia::Observacion& o);
     // The job `nombre` run alone, then once with each gesture (those of `gestos`, every one when
-    // empty): fails on what changed. A job that tells no progress is counted and named, unless
-    // `debeMostrarse` (then it fails).
+    // empty): fails on what changed, and on a job that reads none of the events it is given while
+    // its window shows (an event posted as its window first shows is still unread at its end). A
+    // job that tells no progress is counted and named, and fails when `debeMostrarse` (every job
+    // of the table but those that write the program's own files).
     void comprobarNadaCambia(const QString& nombre, const nada_cambia::Corrida& c, bool debeMostrarse = false,
                              const QList<nada_cambia::Gesto>& gestos = {});
     // The job of the table (trabajos()) named `trabajo`, as the user runs it.

@@ -10,6 +10,7 @@
 
 #include <QCollator>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -90,6 +91,29 @@ QStringList textosAlAzar(int n, quint32 semilla) {
     }
     return r;
 }
+// Another program holding the file `ruta` in an exclusive transaction, while the program waits
+// a second for it and shows a job's window at once; when it goes, the file is let go and the
+// program's own settings come back.
+class BloqueoAjeno {
+public:
+    explicit BloqueoAjeno(const QString& ruta) {
+        if (sqlite3_open(QFile::encodeName(ruta).constData(), &h) != SQLITE_OK ||
+            sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            QTest::qFail("no se ha podido bloquear la base de datos", __FILE__, __LINE__);
+        establecerEsperaBloqueo(1000);
+        establecerEsperaProgreso(0);
+    }
+    ~BloqueoAjeno() {
+        sqlite3_close_v2(h);
+        establecerEsperaBloqueo(5000);
+        establecerEsperaProgreso(-1);
+        establecerMostradorProgreso({});
+    }
+    BloqueoAjeno(const BloqueoAjeno&) = delete;
+    BloqueoAjeno& operator=(const BloqueoAjeno&) = delete;
+    sqlite3* h = nullptr;
+};
+
 }  // namespace
 
 // The database layer: Unicode-aware text rules on every connection, bound values, keys and
@@ -548,21 +572,10 @@ private slots:
         otra.show();
         int pulsada = 0;
         connect(&otra, &QPushButton::clicked, [&pulsada] { ++pulsada; });
-        sqlite3* ajeno = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &ajeno), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(ajeno, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const BloqueoAjeno bloqueo(ruta);
+        if (QTest::currentTestFailed()) return;
+        sqlite3* ajeno = bloqueo.h;
         if (escribe) QCOMPARE(sqlite3_exec(ajeno, "UPDATE E SET N = 7", nullptr, nullptr, nullptr), SQLITE_OK);
-        struct Deshacer {
-            sqlite3* h;
-            ~Deshacer() {
-                sqlite3_close_v2(h);
-                establecerEsperaBloqueo(5000);
-                establecerEsperaProgreso(-1);
-                establecerMostradorProgreso({});
-            }
-        } deshacer{ajeno};
-        establecerEsperaBloqueo(1000);
-        establecerEsperaProgreso(0);
         // The handle that waits, opened before (the statement on it is refused during its wait), or,
         // after the other program's write, opened by the operation as every operation opens its file.
         std::optional<ConexionBD> bd;
@@ -606,6 +619,45 @@ private slots:
         QTest::mouseClick(&otra, Qt::LeftButton);
         QCOMPARE(pulsada, 1);
         bd.reset();
+    }
+
+    // A wait for another program's lock within a job shows in the job's window: its text, and a
+    // bar that follows its seconds as the text counts them; the job's bar comes back when it ends.
+    void espera_dentro_de_un_trabajo() {
+        const QString ruta = entorno_.crearBaseDatosSql("espera_trabajo.mdb", "CREATE TABLE E (N INTEGER);");
+        cerrarConexionesLibres();
+        const BloqueoAjeno bloqueo(ruta);
+        if (QTest::currentTestFailed()) return;
+        QList<int> barra;  // the bar at each step of the wait
+        int trabajo = -1;   // the bar at the job's step after the wait
+        establecerMostradorProgreso([&](const QString& titulo, const QString& texto, double f) {
+            mostrarVentanaProgreso(titulo, texto, f);
+            const QWidget* v = ventanaProgreso();
+            const auto* b = v ? v->findChild<QProgressBar*>() : nullptr;
+            if (!b) return;
+            if (titulo == "Base de datos en uso" && f < 1) barra << b->value();
+            if (titulo == "Trabajo" && !barra.isEmpty()) trabajo = b->value();
+        });
+        {
+            AvisoProgreso aviso("Trabajo", "Primer paso");
+            aviso.avanzar(0.1);
+            QString error;
+            try {
+                ConexionBD(ruta).valor("SELECT count(*) FROM E");
+            } catch (const ErrorBD& e) {
+                error = e.texto();
+            }
+            QVERIFY(!error.isEmpty());
+            aviso.avanzar(0.2, "Segundo paso");
+        }
+        QVERIFY(barra.size() > 2);
+        QVERIFY2(std::is_sorted(barra.cbegin(), barra.cend()) && barra.last() > barra.first(),
+                 qPrintable(QString("la barra de la espera: %1").arg([&] {
+                     QStringList l;
+                     for (int n : std::as_const(barra)) l << QString::number(n);
+                     return l.join(", ");
+                 }())));
+        QCOMPARE(trabajo, 200);
     }
 
     // A statement kept prepared between operations gives what a query gives, holds nothing

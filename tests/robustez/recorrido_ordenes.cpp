@@ -1,5 +1,6 @@
 #include "recorrido_ordenes.h"
 
+#include "caja_modal.h"
 #include "camino_widget.h"
 #include "gestos_ventana.h"
 
@@ -351,19 +352,7 @@ bool ejecutar(QWidget* w, const QString& id, QStringList* mas) {
 // What a command must not do while the database is held: show a list of the database (it would
 // be empty; the command says that the database is in use instead), or ask about changes that a
 // window it failed to open never had ("El registro se ha visto modificado...").
-void comoUnaCajaModal() {
-    QDialog caja(QApplication::activeWindow());
-    caja.setModal(true);
-    caja.resize(200, 80);
-    QTimer vigilar;
-    vigilar.setInterval(1);
-    int vueltas = 0;
-    QObject::connect(&vigilar, &QTimer::timeout, &caja, [&] {
-        if (caja.isActiveWindow() || ++vueltas > 25) caja.accept();
-    });
-    vigilar.start();
-    caja.exec();
-}
+void comoUnaCajaModal() { pruebas::cajaModal(); }
 
 QStringList avisos(const QList<plataforma::Peticion>& pedidas) {
     QStringList r;
