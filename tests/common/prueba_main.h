@@ -36,11 +36,15 @@ inline QString variantePrueba(const char* variable) {
 // The entries of `todas` this run of the program takes (PRUEBA_PARTE of PRUEBA_PARTES, every
 // PRUEBA_PARTES-th from its own), as rows of one QString column: the windows of a walk shared out
 // between the runs of its program.
-inline void filasDeEstaParte(const QStringList& todas) {
+// Whether the `i`-th entry of such a share-out is this run's.
+inline bool esDeEstaParte(int i) {
     const int parte = qMax(1, variantePrueba("PRUEBA_PARTE").toInt());
     const int partes = qMax(1, variantePrueba("PRUEBA_PARTES").toInt());
+    return i % partes == parte - 1;
+}
+inline void filasDeEstaParte(const QStringList& todas) {
     for (int i = 0; i < todas.size(); ++i)
-        if (i % partes == parte - 1) QTest::newRow(qPrintable(todas[i])) << todas[i];
+        if (esDeEstaParte(i)) QTest::newRow(qPrintable(todas[i])) << todas[i];
 }
 
 // main() of a test program: a widget application in the program's type under the Spanish locale.

@@ -75,7 +75,7 @@ class PruebaDocumentoDiscoLleno : public PruebaTrabajos {
 private slots:
     // Each writer of the program's one table (trabajos()) but those that write the working
     // database (passed over, counted), under each condition: a disk that fills up while it writes
-    // (the process's size limit), and a full temporary folder.
+    // (the process's size limit), and a full temporary folder. Each run takes its share of them.
     void documento_en_disco_lleno_data() {
         QTest::addColumn<QString>("trabajo");
         QTest::addColumn<QString>("condicion");
@@ -86,9 +86,10 @@ private slots:
                 fuera << t.nombre;
                 continue;
             }
-            ++escritores;
-            for (const char* c : {"límite de tamaño", "temporal lleno"})
-                QTest::addRow("%s, %s", t.nombre, c) << QString(t.nombre) << QString(c);
+            // The writers are shared out between the runs of the program (PRUEBA_PARTE of PRUEBA_PARTES).
+            if (esDeEstaParte(escritores++))
+                for (const char* c : {"límite de tamaño", "temporal lleno"})
+                    QTest::addRow("%s, %s", t.nombre, c) << QString(t.nombre) << QString(c);
         }
         qInfo("%d escritores (con un nombre elegido o de un fichero del programa); pasados por alto %d, que escriben "
               "la base de datos en uso: %s",
