@@ -735,13 +735,13 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (reenviando_) return false;
-        if (o != parent()) {
-            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel) terminar();
+        // A click (on the list or its viewport) or the wheel ends the search.
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel) {
+            terminar();
             return false;
         }
+        if (o != parent()) return false;
         switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::Wheel: terminar(); return false;
         case QEvent::FocusOut:
             if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) terminar();
             return false;

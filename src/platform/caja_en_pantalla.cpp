@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,7 +11,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTextDocument>
 
 namespace plataforma {

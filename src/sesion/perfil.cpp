@@ -335,10 +335,15 @@ Inicio inicioEn(const QString& rutaBD, sqlite3* h) {
     }
 }
 
-// The message of a change `c` of the file logged in on, ending with what follows it.
-QString mensajeCambio(Cambio c, const QString& rutaBD, Inicio inicio) {
+// The message of a change `c` of the file logged in on, ending with what follows it for what the
+// file at `rutaBD` holds now (read through `h` when given).
+QString mensajeCambio(Cambio c, const QString& rutaBD, sqlite3* h = nullptr) {
+    if (c == Cambio::ConUsuarios)
+        return "La base de datos en uso ('" + rutaBD +
+               "') tiene ahora usuarios dados de alta: desde ahora solo se trabaja en ella tras iniciar sesión "
+               "con uno de ellos. Inicie sesión.";
     QString sigue;
-    switch (inicio) {
+    switch (inicioEn(rutaBD, h)) {
     case Inicio::ConUsuario: sigue = " Inicie sesión de nuevo."; break;
     case Inicio::PorSiMismo:
         sigue = " La operación no se ha hecho: el programa vuelve a empezar en ella por sí mismo, como al abrirse; "
@@ -353,17 +358,9 @@ QString mensajeCambio(Cambio c, const QString& rutaBD, Inicio inicio) {
         return "Otro programa dejó a medias una escritura en la base de datos en uso ('" + rutaBD +
                "'): el programa la comprueba de nuevo, lo que deshace esa escritura, antes de seguir trabajando en "
                "ella." + sigue;
-    if (c == Cambio::ConUsuarios)
-        return "La base de datos en uso ('" + rutaBD +
-               "') tiene ahora usuarios dados de alta: desde ahora solo se trabaja en ella tras iniciar sesión "
-               "con uno de ellos. Inicie sesión.";
     return "La base de datos en uso ('" + rutaBD +
            "') ya no es aquella en la que se inició la sesión: otro programa la ha sustituido o su ubicación "
            "apunta ahora a otro fichero." + sigue;
-}
-// The same, for what the file at `rutaBD` holds now.
-QString mensajeCambio(Cambio c, const QString& rutaBD, sqlite3* h = nullptr) {
-    return mensajeCambio(c, rutaBD, c == Cambio::ConUsuarios ? Inicio::ConUsuario : inicioEn(rutaBD, h));
 }
 
 // True when the connection's file is the database in use: the file logged in on, or whatever

@@ -717,25 +717,32 @@ private slots:
     // item changed), and Qt's search goes on from the letters left: "bo" finds "Bote", "l" "Bolsa",
     // Backspace "Bote" again, and "l" "Bolsa" again.
     void retroceso_elige_como_qt_data() {
-        QTest::addColumn<bool>("cerrada");
-        QTest::newRow("lista cerrada") << true;
-        QTest::newRow("lista de elementos") << false;
+        QTest::addColumn<QString>("clase");
+        QTest::newRow("lista cerrada") << QString("cerrada");
+        QTest::newRow("lista desplegada") << QString("desplegada");
+        QTest::newRow("lista de elementos") << QString("elementos");
+        QTest::newRow("lista de marcas") << QString("marcas");
     }
     void retroceso_elige_como_qt() {
-        QFETCH(bool, cerrada);
+        QFETCH(QString, clase);
         QWidget ventana;
         auto* capa = new QVBoxLayout(&ventana);
         const QStringList textos{"Caja", "Bote", "Bolsa"};
         QWidget* lista = nullptr;
+        QComboBox* desplegable = nullptr;
         std::unique_ptr<QSignalSpy> elegidas;
-        if (cerrada) {
-            auto* c = new QComboBox;
-            c->addItems(textos);
-            elegidas = std::make_unique<QSignalSpy>(c, &QComboBox::activated);
-            lista = c;
+        if (clase == "cerrada" || clase == "desplegada") {
+            desplegable = new QComboBox;
+            desplegable->addItems(textos);
+            lista = desplegable;
         } else {
             auto* l = new QListWidget;
             l->addItems(textos);
+            if (clase == "marcas")
+                for (int i = 0; i < l->count(); ++i) {
+                    l->item(i)->setFlags(l->item(i)->flags() | Qt::ItemIsUserCheckable);
+                    l->item(i)->setCheckState(Qt::Unchecked);
+                }
             l->setCurrentRow(0);
             elegidas = std::make_unique<QSignalSpy>(l, &QListWidget::currentRowChanged);
             lista = l;
@@ -743,6 +750,14 @@ private slots:
         capa->addWidget(lista);
         ventana.show();
         QVERIFY(enfocar(lista));
+        // A closed list is activated by what Qt's search finds; an open one's popup highlights it.
+        if (clase == "cerrada") elegidas = std::make_unique<QSignalSpy>(desplegable, &QComboBox::activated);
+        if (clase == "desplegada") {
+            desplegable->showPopup();
+            QTRY_VERIFY(abierta(desplegable));
+            lista = desplegable->view();
+            elegidas = std::make_unique<QSignalSpy>(desplegable, &QComboBox::highlighted);
+        }
         teclear(lista, "bol");
         QTest::keyClick(lista, Qt::Key_Backspace);
         teclear(lista, "l");
@@ -750,6 +765,7 @@ private slots:
         for (const QList<QVariant>& s : std::as_const(*elegidas)) filas << s.at(0).toInt();
         QCOMPARE(filas, (QList<int>{1, 2, 1, 2}));
         QCOMPARE(entradaDe(lista), QString("Bolsa"));
+        if (desplegable) desplegable->hidePopup();
     }
 
     // After a letter a list refuses, Backspace takes it back and the next letter goes on with the
