@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace cartas {
@@ -480,6 +481,15 @@ qint64 preguntarPax() {
     return std::clamp<qint64>(n, 0, std::numeric_limits<qint32>::max());
 }
 
+// The first step of a print of the carta's costs: its dishes costed and written.
+std::function<bool()> costearCarta(qint64 id) {
+    return [id] {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        menus::Calcular_Costos(bd, AlmacenCartas::fichas(bd, id));
+        return true;
+    };
+}
+
 }  // namespace
 
 void Cartas::imprimir(const QString& clave) {
@@ -498,19 +508,12 @@ void Cartas::imprimir(const QString& clave) {
             if (!menus::preguntarPaso("Paso 3/3 - Imprimir Carta del Restaurante",
                                "A continuación, introduzca la fila 2 del 'Slogan':", s2))
                 return;
-            {
-                plataforma::ConexionBD bd(shell::Ruta_base_datos);
-                menus::Calcular_Costos(bd, AlmacenCartas::fichas(bd, id));
-            }
-            shell::Lanzar_informe(trabajoCarta(id, codigo, s1, s2));
+            // One job from the click: the dishes costed and written, then the layout.
+            shell::Lanzar_informe_preparado(trabajoCarta(id, codigo, s1, s2), costearCarta(id));
             return;
         }
         if (clave == "Imprimir_carta_con_costos_mp") {
-            {
-                plataforma::ConexionBD bd(shell::Ruta_base_datos);
-                menus::Calcular_Costos(bd, AlmacenCartas::fichas(bd, id));
-            }
-            shell::Lanzar_informe(trabajoCartaCostos(id));
+            shell::Lanzar_informe_preparado(trabajoCartaCostos(id), costearCarta(id));
             return;
         }
         if (clave == "Imprimir_carta_postres") {

@@ -110,12 +110,15 @@ bool existeTexto(ConexionBD& bd, const QString& tabla, const QString& columna, c
 }
 
 // Copies one table of the old file into the new database (Migrar_tabla).
+// A row read, copied or fixed up.
+void contarPaso(ProgresoImportacion* progreso) {
+    if (progreso) progreso->paso();
+}
+
 void migrarTabla(LectorMdb& origen, ConexionBD& bd, const QString& tabla, const PresenciaV1& p,
                  ProgresoImportacion* progreso, int numero) {
     if (progreso) progreso->tabla(tabla, numero);
-    const TablaMdb t = origen.leer(tabla, [progreso] {
-        if (progreso) progreso->paso();
-    });
+    const TablaMdb t = origen.leer(tabla, [progreso] { contarPaso(progreso); });
     // The old database's rows take the place of the template's delivered rows of the same key
     // (its families, its covers names).
     InsercionFilas ins(bd, tabla, t.columnas, true);
@@ -170,11 +173,6 @@ void migrarTabla(LectorMdb& origen, ConexionBD& bd, const QString& tabla, const 
 }  // namespace
 
 namespace {
-
-// A row of a fix-up gone through.
-void contarPaso(ProgresoImportacion* progreso) {
-    if (progreso) progreso->paso();
-}
 
 const QString kTextoAjustes = "Ajustando los datos importados";
 

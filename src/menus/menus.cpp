@@ -184,6 +184,17 @@ void Menus::lanzar(const informes::TrabajoImpresion& t, bool diseno, bool enVent
     else shell::Lanzar_informe(t, {.enVentanaPrincipal = enVentanaPrincipal});
 }
 
+bool Menus::lanzarPreparado(const informes::TrabajoImpresion& t, const std::function<bool()>& preparar) {
+    if (impresora()) {
+        if (!preparar()) return false;
+        impresora()(t, false);
+        return true;
+    }
+    bool preparado = false;
+    shell::Lanzar_informe_preparado(t, [&] { return preparado = preparar(); });
+    return preparado;
+}
+
 Menus::Menus(const DescripcionMenus& descripcion, QWidget* padre)
     : Formulario_composicion(descripcionRegistro(descripcion), textosMenus(descripcion), padre), dm_(descripcion) {
     enlazarIndicador(dm_.modificado);
@@ -684,11 +695,12 @@ void Menus::imprimir(const QString& clave) {
                                slogan))
                 return;
         }
-        {
+        // One job from the click: the dishes costed and written, then the layout.
+        lanzarPreparado(trabajoMenuCostos(idMenu, pvp), [idMenu] {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
             Calcular_Costos(bd, fichasDelMenu(bd, idMenu));
-        }
-        lanzar(trabajoMenuCostos(idMenu, pvp), false);
+            return true;
+        });
         return;
     }
     if (clave == "Pedido_menu_segun_producto" || clave == "Pedido_menu_total" || clave == "Pedido_menu_con_proveedor") {
@@ -708,8 +720,8 @@ void Menus::imprimir(const QString& clave) {
         // The diners as the save reads them (see above).
         if (!shell::comprobarNumero(pax_, kTituloPedidoAgrupado)) return;
         // One job from the click: the order's rows worked out and written, then the layout.
-        PedidoAgrupado p;
-        const auto preparar = [this, &p, idMenu] {
+        const auto preparar = [this, idMenu] {
+            PedidoAgrupado p;
             {
                 plataforma::ConexionBD bd(shell::Ruta_base_datos);
                 p = prepararPedidoProveedor(bd, platosDelMenu(bd, idMenu), pax_->text());
@@ -721,13 +733,7 @@ void Menus::imprimir(const QString& clave) {
             }
             return p.preparado;
         };
-        const informes::TrabajoImpresion t = trabajoPedido(PedidoMenu::AgrupadoProveedor, idMenu, nombre_->text());
-        if (impresora()) {
-            if (preparar()) impresora()(t, false);
-        } else {
-            shell::Lanzar_informe_preparado(t, preparar);
-        }
-        if (!p.preparado) {
+        if (!lanzarPreparado(trabajoPedido(PedidoMenu::AgrupadoProveedor, idMenu, nombre_->text()), preparar)) {
             MsgBox(kPaxVacio, Icono::Informacion, Botones::Aceptar, kTituloPedidoAgrupado);
             pax_->setFocus();
             return;

@@ -92,6 +92,9 @@ protected:
 private:
     void construir();
     void lanzar(const informes::TrabajoImpresion& t, bool diseno, bool enVentanaPrincipal = true);
+    // A print whose own rows `preparar` works out and writes first: one job with its layout
+    // (shell::Lanzar_informe_preparado). False when `preparar` found nothing to print.
+    bool lanzarPreparado(const informes::TrabajoImpresion& t, const std::function<bool()>& preparar);
     void Visualizar_composicion_menu(plataforma::ConexionBD& bd, qint64 idMenu);
     void Visualizar_vinos_menu(plataforma::ConexionBD& bd, qint64 idMenu);
     void recargarRejillas();

@@ -156,10 +156,14 @@ void esperarComoElPrograma(sqlite3* h, int ms) {
     e->ruta = fichero ? QString::fromUtf8(fichero) : QString();
     e->limite = ms;
     // The function's data lives as long as the handle (one installed before goes with its own).
-    if (sqlite3_create_function_v2(h, "espera_del_programa", 0, SQLITE_UTF8, e, noHaceNada, nullptr, nullptr,
-                                   liberarEspera) != SQLITE_OK) {
-        delete e;
-        sqlite3_busy_timeout(h, ms >= 0 ? ms : esperaBloqueo());
+    const int rc = sqlite3_create_function_v2(h, "espera_del_programa", 0, SQLITE_UTF8, e, noHaceNada, nullptr,
+                                              nullptr, liberarEspera);
+    if (rc != SQLITE_OK) {
+        // The engine has freed `e` already (a refused function's data goes through its
+        // destructor). Never a wait that is no job (the engine's own sleeps read no events): refused as a
+        // redefinition while a statement of the handle runs, the wait set before stays; else the
+        // handle waits for nothing, and an operation that meets a lock fails as "in use".
+        if (rc != SQLITE_BUSY) sqlite3_busy_handler(h, nullptr, nullptr);
         return;
     }
     sqlite3_busy_handler(h, alEsperarBloqueo, e);

@@ -69,14 +69,22 @@ bool permisoImprimir(int modulo, const QString& texto, const QString& titulo) {
     return false;
 }
 
-QWidget* Lanzar_informe(informes::TrabajoImpresion trabajo, const OpcionesInforme& opciones) {
-    std::function<void()> avisar;
-    const std::optional<informes::Documento> doc = prepararInforme(trabajo, &avisar);
+namespace {
+// The laid-out document shown, or what tells why it could not be laid out.
+QWidget* mostrarOAvisar(const informes::TrabajoImpresion& trabajo, const std::optional<informes::Documento>& doc,
+                        const std::function<void()>& avisar, const OpcionesInforme& opciones) {
     if (!doc) {
         avisar();
         return nullptr;
     }
     return mostrarInforme(trabajo, *doc, opciones);
+}
+}  // namespace
+
+QWidget* Lanzar_informe(informes::TrabajoImpresion trabajo, const OpcionesInforme& opciones) {
+    std::function<void()> avisar;
+    const std::optional<informes::Documento> doc = prepararInforme(trabajo, &avisar);
+    return mostrarOAvisar(trabajo, doc, avisar, opciones);
 }
 
 QWidget* Lanzar_informe_preparado(informes::TrabajoImpresion trabajo, const std::function<bool()>& preparar,
@@ -91,11 +99,7 @@ QWidget* Lanzar_informe_preparado(informes::TrabajoImpresion trabajo, const std:
         aviso.anidarHasta(1.0);  // the layout tells its pages in the rest of the bar
         doc = prepararInforme(trabajo, &avisar);
     }
-    if (!doc) {
-        avisar();
-        return nullptr;
-    }
-    return mostrarInforme(trabajo, *doc, opciones);
+    return mostrarOAvisar(trabajo, doc, avisar, opciones);
 }
 
 std::optional<informes::Documento> prepararInforme(informes::TrabajoImpresion& trabajo, std::function<void()>* avisar) {

@@ -51,7 +51,7 @@ QWidget* Lanzar_informe_preparado(informes::TrabajoImpresion trabajo, const std:
 // document as Lanzar_informe does.
 std::optional<informes::Documento> prepararInforme(informes::TrabajoImpresion& trabajo, std::function<void()>* avisar);
 QWidget* mostrarInforme(const informes::TrabajoImpresion& trabajo, const informes::Documento& doc,
-                                  const OpcionesInforme& opciones = {});
+                        const OpcionesInforme& opciones = {});
 
 struct OpcionesVisor {
     bool maximizar = false;  // set the viewer window maximised

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <algorithm>
 #include <sqlite3.h>
@@ -658,6 +659,35 @@ private slots:
                      return l.join(", ");
                  }())));
         QCOMPARE(trabajo, 200);
+    }
+
+    // A raw handle of the program's own waits as the program does even after a later setting of its
+    // wait was refused by the engine (a statement of the handle under way): a job, never a sleep
+    // that reads no events.
+    void espera_de_un_manejador_propio_tras_un_rechazo() {
+        const QString ruta = entorno_.crearBaseDatosSql("espera_propia.mdb",
+                                                        "CREATE TABLE E (N INTEGER); INSERT INTO E VALUES (1),(2);");
+        cerrarConexionesLibres();
+        sqlite3* h = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &h), SQLITE_OK);
+        const auto cerrar = qScopeGuard([h] { sqlite3_close_v2(h); });
+        esperarComoElPrograma(h, 400);
+        sqlite3_stmt* s = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(h, "SELECT N FROM E", -1, &s, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(s), SQLITE_ROW);
+        esperarComoElPrograma(h, 400);  // the engine refuses it while the statement runs
+        sqlite3_finalize(s);
+        const BloqueoAjeno bloqueo(ruta);
+        if (QTest::currentTestFailed()) return;
+        QStringList titulos;
+        establecerMostradorProgreso([&titulos](const QString& titulo, const QString& texto, double f) {
+            mostrarVentanaProgreso(titulo, texto, f);
+            titulos << titulo;
+        });
+        const int empezadas = esperasEmpezadas();
+        QCOMPARE(sqlite3_exec(h, "SELECT count(*) FROM E", nullptr, nullptr, nullptr), SQLITE_BUSY);
+        QCOMPARE(esperasEmpezadas() - empezadas, 1);
+        QVERIFY(titulos.contains("Base de datos en uso"));
     }
 
     // A statement kept prepared between operations gives what a query gives, holds nothing
