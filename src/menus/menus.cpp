@@ -719,19 +719,16 @@ void Menus::imprimir(const QString& clave) {
     if (clave == "Pedido_menu_agrupado_proveedor" && dm_.pedidoAgrupado) {
         // The diners as the save reads them (see above).
         if (!shell::comprobarNumero(pax_, kTituloPedidoAgrupado)) return;
+        // 0 diners become 1, a change like any other; the order says so before its job begins, so
+        // that nothing but the job's own progress shows during it.
+        if (!pax_->text().trimmed().isEmpty() && plataforma::LeerNumero(pax_->text()) == 0) {
+            pax_->setText("1");
+            MsgBox(kPedidoParaUno, Icono::Informacion, Botones::Aceptar, kTituloPedidoAgrupado);
+        }
         // One job from the click: the order's rows worked out and written, then the layout.
         const auto preparar = [this, idMenu] {
-            PedidoAgrupado p;
-            {
-                plataforma::ConexionBD bd(shell::Ruta_base_datos);
-                p = prepararPedidoProveedor(bd, platosDelMenu(bd, idMenu), pax_->text());
-            }
-            if (p.preparado && p.pax != pax_->text()) {
-                // 0 diners become 1, a change like any other; the order says so before it is printed.
-                pax_->setText(p.pax);
-                MsgBox(kPedidoParaUno, Icono::Informacion, Botones::Aceptar, kTituloPedidoAgrupado);
-            }
-            return p.preparado;
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            return prepararPedidoProveedor(bd, platosDelMenu(bd, idMenu), pax_->text()).preparado;
         };
         if (!lanzarPreparado(trabajoPedido(PedidoMenu::AgrupadoProveedor, idMenu, nombre_->text()), preparar)) {
             MsgBox(kPaxVacio, Icono::Informacion, Botones::Aceptar, kTituloPedidoAgrupado);
